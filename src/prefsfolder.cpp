@@ -1,0 +1,114 @@
+#include "prefsfolder.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Version
+{
+    const char *folder;
+    const char *label;
+};
+
+// Newest first: the first one found is pre-selected.
+const Version versions[] = {
+    {"Sonavi 27", "Sonavi v27"},
+    {"Sonavi 26", "Sonavi v26"},
+    {"Sonavi", "Sonavi 25"},
+    {"Sonavi 2014.5", "Sonavi 2014.5"},
+    {"Sonavi 2014", "Sonavi 2014"},
+    {"Sonavi 2012", "Sonavi 2012"},
+    {"Sonavi LeafScript 2014", "Sonavi LeafScript 2014"},
+};
+
+} // namespace
+
+PrefsFolder::PrefsFolder()
+{
+    dir.setPath(QDir::homePath());
+
+    // Only a folder we could enter counts: searching on from the home folder
+    // would offer the user's own files there for renaming.
+    if (dir.cd(QStringLiteral("AppData/Roaming/QuillNote"))) {
+        located = true;
+        return;
+    }
+
+    QMessageBox::critical(
+        nullptr, QStringLiteral("Fehler"),
+        QStringLiteral("Quillnote-Benutzer-Verzeichnis konnte nicht gefunden werden!"));
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+}
+
+bool PrefsFolder::findVersions(QVBoxLayout *options, QLabel *heading)
+{
+    if (!located)
+        return false;
+
+    int count = 0;
+    for (const Version &version : versions) {
+        if (!dir.exists(QString::fromUtf8(version.folder)))
+            continue;
+
+        auto *button = new QRadioButton(QString::fromUtf8(version.label));
+        if (count == 0)
+            button->setChecked(true);
+        options->addWidget(button);
+        versionButtons.append(button);
+        ++count;
+    }
+
+    if (count >= 2)
+        heading->setText(QStringLiteral("Folgende Sonaviversionen wurden gefunden:"));
+    return count > 0;
+}
+
+bool PrefsFolder::resetSelected()
+{
+    QString selected;
+    const QList<QRadioButton *> buttons = versionButtons;
+    for (const QRadioButton *button : buttons) {
+        if (button->isChecked())
+            selected = button->text();
+    }
+
+    for (const Version &version : versions) {
+        if (selected == QLatin1String(version.label)) {
+            selected = QString::fromUtf8(version.folder);
+            break;
+        }
+    }
+
+    return renameWithDate(selected);
+}
+
+bool PrefsFolder::renameWithDate(const QString &folder)
+{
+    return renameWithDate(folder, QDate::currentDate());
+}
+
+bool PrefsFolder::renameWithDate(const QString &folder, const QDate &day)
+{
+    if (folder.isEmpty())
+        return false;
+
+    // The C locale keeps the backup name in Latin digits whatever the system uses.
+    QString newName = folder + QLocale::c().toString(day, QStringLiteral("_dd_MM_yyyy"));
+    if (dir.exists(newName)) {
+        const QString taken = newName;
+        for (int i = 1;; ++i) {
+            newName = taken + QLatin1Char('_') + QString::number(i);
+            if (!dir.exists(newName))
+                break;
+        }
+    }
+
+    // QDir::rename never replaces an existing entry.
+    return dir.rename(folder, newName);
+}
