@@ -95,7 +95,8 @@ bool PrefsFolder::renameWithDate(const QString &folder)
 
 bool PrefsFolder::renameWithDate(const QString &folder, const QDate &day)
 {
-    if (folder.isEmpty())
+    // Without the maker folder there is nothing of ours to rename.
+    if (!located || folder.isEmpty())
         return false;
 
     // The C locale keeps the backup name in Latin digits whatever the system uses.

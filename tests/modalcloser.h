@@ -1,0 +1,31 @@
+#ifndef MODALCLOSER_H
+#define MODALCLOSER_H
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+// Waits for a modal message box to come up, notes what it showed and presses its
+// only button, so that code which blocks in a box can run inside a test.
+class ModalCloser : public QObject
+{
+    Q_OBJECT
+
+public:
+    ModalCloser();
+
+    bool seen = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool hadParent = false;
+
+private:
+    void poll();
+
+    QTimer timer;
+};
+
+#endif // MODALCLOSER_H

@@ -1,0 +1,66 @@
+#include "testhome.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+TestHome::TestHome()
+    : oldHome(qgetenv("HOME"))
+{
+    qputenv("HOME", QFile::encodeName(tmp.path()));
+}
+
+TestHome::~TestHome()
+{
+    qputenv("HOME", oldHome);
+}
+
+bool TestHome::makeFolder(const QString &relative)
+{
+    return QDir(path()).mkpath(relative)
+        && makeFile(relative + QStringLiteral("/prefs.xml"), relative.toUtf8());
+}
+
+bool TestHome::makeFile(const QString &relative, const QByteArray &content)
+{
+    const QString file = path() + QLatin1Char('/') + relative;
+    if (!QDir().mkpath(QFileInfo(file).path()))
+        return false;
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
+}
+
+bool TestHome::makeSymlink(const QString &relative, const QString &target)
+{
+    const QString link = path() + QLatin1Char('/') + relative;
+    return QDir().mkpath(QFileInfo(link).path()) && QFile::link(target, link);
+}
+
+QMap<QString, QByteArray> TestHome::snapshot() const
+{
+    QMap<QString, QByteArray> entries;
+    const QDir home(path());
+    QDirIterator it(path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString relative = home.relativeFilePath(info.filePath());
+        if (info.isSymLink()) {
+            entries.insert(relative, "link:" + QFile::encodeName(info.symLinkTarget()));
+        } else if (info.isDir()) {
+            entries.insert(relative, "dir");
+        } else {
+            QFile file(info.filePath());
+            entries.insert(relative,
+                           file.open(QIODevice::ReadOnly) ? "file:" + file.readAll()
+                                                          : QByteArray("unreadable"));
+        }
+    }
+    return entries;
+}
+
+QString TestHome::dateSuffix(const QDate &day)
+{
+    return QString::asprintf("_%02d_%02d_%04d", day.day(), day.month(), day.year());
+}

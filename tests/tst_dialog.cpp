@@ -1,0 +1,7 @@
+#include <QTest>
+class TestDialog : public QObject
+{
+    Q_OBJECT
+};
+QTEST_MAIN(TestDialog)
+#include "tst_dialog.moc"
