@@ -26,3 +26,13 @@ void ModalCloser::poll()
         buttons.append(button->text());
     QTest::keyClick(box, Qt::Key_Escape);
 }
+
+int runQueuedEvents()
+{
+    // The guard's timer can only fire once the queued events have been handled.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(42); });
+    guard.start(100);
+    return QApplication::exec();
+}

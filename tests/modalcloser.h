@@ -28,4 +28,8 @@ private:
     QTimer timer;
 };
 
+// Runs the application's event loop. Returns 0 if a quit was already queued,
+// 42 if not.
+int runQueuedEvents();
+
 #endif // MODALCLOSER_H

@@ -50,17 +50,6 @@ struct ChoicePage
     QLabel *heading;
 };
 
-// Runs the event loop. Returns 0 if a quit was already queued, 42 if not: the
-// guard's timer can only fire after the queued events have been handled.
-int runQueuedEvents()
-{
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(42); });
-    guard.start(100);
-    return QApplication::exec();
-}
-
 // The entry a reset must produce: the backup name on one of the two days the
 // reset may have run on (a test can straddle midnight).
 QStringList backupNames(const QString &folder, const QString &suffix, const QDate &first,
