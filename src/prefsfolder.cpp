@@ -60,6 +60,7 @@ bool PrefsFolder::findVersions(QVBoxLayout *options, QLabel *heading)
         if (count == 0)
             button->setChecked(true);
         options->addWidget(button);
+        versionGroup.addButton(button);
         versionButtons.append(button);
         ++count;
     }

@@ -1,6 +1,7 @@
 #ifndef PREFSFOLDER_H
 #define PREFSFOLDER_H
 
+#include <QButtonGroup>
 #include <QDate>
 #include <QDir>
 #include <QList>
@@ -29,6 +30,8 @@ private:
 
     QDir dir;
     QList<QRadioButton *> versionButtons; // not owned: they belong to the choice page
+    // Keeps a lone option from being clicked off, which would leave nothing to reset.
+    QButtonGroup versionGroup;
     bool located = false;
 };
 

@@ -92,6 +92,7 @@ private slots:
     void pages_data();
     void pages();
     void reset();
+    void loneOptionStaysChecked();
     void failedReset();
     void endings_data();
     void endings();
@@ -315,6 +316,24 @@ void TestDialog::reset()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
+}
+
+// A click on the only option must not leave nothing checked, or the reset
+// that follows would fail.
+void TestDialog::loneOptionStaysChecked()
+{
+    TestHome home;
+    QVERIFY(home.makeFolder(maker + QStringLiteral("Sonavi 2014")));
+    Dialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    auto *option = dialog.findChild<QRadioButton *>();
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(option->height() / 2, option->height() / 2));
+    QVERIFY(option->isChecked());
+    QTest::mouseClick(child<QPushButton>(dialog, "pushButton_2"), Qt::LeftButton);
+    QCOMPARE(::page(dialog), int(SuccessPage));
+    dialog.hide();
 }
 
 void TestDialog::failedReset()

@@ -351,7 +351,7 @@ void TestPrefsFolder::refusedReset()
         }
     } else {
         QRadioButton *button = choice.buttons().first();
-        button->setAutoExclusive(false);
+        button->group()->setExclusive(false);
         button->setChecked(false);
     }
 
