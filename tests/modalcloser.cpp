@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 
 ModalCloser::ModalCloser()
 {
@@ -35,4 +36,13 @@ int runQueuedEvents()
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(42); });
     guard.start(100);
     return QApplication::exec();
+}
+
+bool noWindowOpen()
+{
+    if (QApplication::activeModalWidget())
+        return false;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    return std::none_of(windows.cbegin(), windows.cend(),
+                        [](const QWidget *window) { return window->isVisible(); });
 }

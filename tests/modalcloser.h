@@ -28,6 +28,9 @@ private:
     QTimer timer;
 };
 
+// True when no window is left open, modal or not.
+bool noWindowOpen();
+
 // Runs the application's event loop. Returns 0 if a quit was already queued,
 // 42 if not.
 int runQueuedEvents();

@@ -60,6 +60,19 @@ QMap<QString, QByteArray> TestHome::snapshot() const
     return entries;
 }
 
+QMap<QString, QByteArray> TestHome::renamed(const QMap<QString, QByteArray> &tree,
+                                            const QString &from, const QString &to)
+{
+    QMap<QString, QByteArray> result;
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
+        QString key = it.key();
+        if (key == from || key.startsWith(from + QLatin1Char('/')))
+            key = to + key.mid(from.size());
+        result.insert(key, it.value());
+    }
+    return result;
+}
+
 QString TestHome::dateSuffix(const QDate &day)
 {
     return QString::asprintf("_%02d_%02d_%04d", day.day(), day.month(), day.year());

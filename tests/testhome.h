@@ -30,6 +30,10 @@ public:
     // Every entry below the home folder: relative path -> kind and content.
     QMap<QString, QByteArray> snapshot() const;
 
+    // The snapshot with one entry, and all below it, moved to a new name.
+    static QMap<QString, QByteArray> renamed(const QMap<QString, QByteArray> &tree,
+                                             const QString &from, const QString &to);
+
     // "_dd_MM_yyyy" of the given day, built independently of the code under test.
     static QString dateSuffix(const QDate &day);
 

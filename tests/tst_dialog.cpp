@@ -102,10 +102,7 @@ private slots:
 
 void TestDialog::cleanup()
 {
-    QVERIFY(!QApplication::activeModalWidget());
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (const QWidget *window : windows)
-        QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+    QVERIFY(noWindowOpen());
 }
 
 void TestDialog::formTexts_data()
@@ -329,7 +326,8 @@ void TestDialog::loneOptionStaysChecked()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     auto *option = dialog.findChild<QRadioButton *>();
-    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(option->height() / 2, option->height() / 2));
+    QTest::mouseClick(option, Qt::LeftButton, {},
+                      QPoint(option->height() / 2, option->height() / 2));
     QVERIFY(option->isChecked());
     QTest::mouseClick(child<QPushButton>(dialog, "pushButton_2"), Qt::LeftButton);
     QCOMPARE(::page(dialog), int(SuccessPage));

@@ -59,20 +59,6 @@ QStringList backupNames(const QString &folder, const QString &suffix, const QDat
             maker + folder + TestHome::dateSuffix(last) + suffix};
 }
 
-// The snapshot with one entry (and all below it) moved to a new name.
-QMap<QString, QByteArray> renamed(const QMap<QString, QByteArray> &tree, const QString &from,
-                                  const QString &to)
-{
-    QMap<QString, QByteArray> result;
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
-        QString key = it.key();
-        if (key == from || key.startsWith(from + QLatin1Char('/')))
-            key = to + key.mid(from.size());
-        result.insert(key, it.value());
-    }
-    return result;
-}
-
 } // namespace
 
 class TestPrefsFolder : public QObject
@@ -101,10 +87,7 @@ private slots:
 
 void TestPrefsFolder::cleanup()
 {
-    QVERIFY(!QApplication::activeModalWidget());
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (const QWidget *window : windows)
-        QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+    QVERIFY(noWindowOpen());
 }
 
 void TestPrefsFolder::findVersions_data()
@@ -284,7 +267,7 @@ void TestPrefsFolder::resetBackupName()
     const QStringList names = backupNames(folder, suffix, first, last);
     const QString &target = after.contains(names.first()) ? names.first() : names.last();
     QVERIFY2(after.contains(target), qPrintable(names.join(QLatin1Char('|'))));
-    QCOMPARE(after, renamed(before, maker + folder, target));
+    QCOMPARE(after, TestHome::renamed(before, maker + folder, target));
 }
 
 void TestPrefsFolder::renameWithDate_data()
@@ -318,7 +301,7 @@ void TestPrefsFolder::renameWithDate()
 
     const QMap<QString, QByteArray> before = home.snapshot();
     QVERIFY(prefs.renameWithDate(folder, day));
-    QCOMPARE(home.snapshot(), renamed(before, maker + folder, maker + expected));
+    QCOMPARE(home.snapshot(), TestHome::renamed(before, maker + folder, maker + expected));
 }
 
 void TestPrefsFolder::refusedReset_data()

@@ -162,14 +162,8 @@ void TestRandomized::resetRenamesExactlyOne()
         for (int i = 1; before.contains(target); ++i)
             target = maker + folder + TestHome::dateSuffix(day) + QStringLiteral("_%1").arg(i);
 
-        QMap<QString, QByteArray> model;
         const QString from = maker + folder;
-        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            QString key = it.key();
-            if (key == from || key.startsWith(from + QLatin1Char('/')))
-                key = target + key.mid(from.size());
-            model.insert(key, it.value());
-        }
+        const QMap<QString, QByteArray> model = TestHome::renamed(before, from, target);
         QVERIFY2(home.snapshot() == model, where + " renamed " + from.toUtf8());
     }
 }
