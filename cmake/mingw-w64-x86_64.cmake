@@ -25,8 +25,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Lets a cross build run its own .exe (e.g. for tests) through Wine.
-find_program(_wine NAMES wine64 wine)
-if(_wine)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${_wine})
-endif()
