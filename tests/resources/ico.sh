@@ -18,10 +18,7 @@ if [[ $listed != "$expected_listed" ]]; then
 fi
 
 images=$(python3 "$here/imageinfo.py" "$ico")
-expected_images="64x64 32bpp alpha
-48x48 32bpp alpha
-32x32 32bpp alpha
-16x16 32bpp alpha"
+expected_images=$(<"$here/expected-icons.txt")
 if [[ $images != "$expected_images" ]]; then
     printf 'FAIL: the images are\n%s\nexpected\n%s\n' "$images" "$expected_images" >&2
     exit 1

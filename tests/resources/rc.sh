@@ -26,33 +26,12 @@ grep -q "^--type=16 --name=1 --language=1033 " <<<"$listing" ||
 
 wrestool --extract --type=14 --name=IDI_ICON1 --output="$work/group.ico" "$work/stub.exe"
 icons=$(python3 "$here/imageinfo.py" "$work/group.ico")
-expected_icons="64x64 32bpp alpha
-48x48 32bpp alpha
-32x32 32bpp alpha
-16x16 32bpp alpha"
+expected_icons=$(<"$here/expected-icons.txt")
 [[ $icons == "$expected_icons" ]] ||
     fail "icon group IDI_ICON1 holds:"$'\n'"$icons"$'\n'"expected:"$'\n'"$expected_icons"
 
 wrestool --extract --raw --type=16 --output="$work/version.bin" "$work/stub.exe"
 version=$(python3 "$here/versioninfo.py" "$work/version.bin")
-expected_version='VS_VERSION_INFO
-FILEVERSION 0,0,0,0
-PRODUCTVERSION 0,0,0,0
-FILEFLAGSMASK 0x3f
-FILEFLAGS 0x0
-FILEOS 0x4
-FILETYPE 0x1
-FILESUBTYPE 0x0
-"StringFileInfo"
-    "040904b0"
-        "CompanyName" ""
-        "FileDescription" ""
-        "FileVersion" "0.0.0.0"
-        "LegalCopyright" ""
-        "OriginalFilename" "Sonavi-Voreinstellungen.exe"
-        "ProductName" "Sonavi-Voreinstellungen"
-        "ProductVersion" "0.0.0.0"
-"VarFileInfo"
-    "Translation" 0x0409 0x04b0'
+expected_version=$(<"$here/expected-version.txt")
 [[ $version == "$expected_version" ]] ||
     fail "version block differs:"$'\n'"$(diff <(echo "$expected_version") <(echo "$version") || true)"
