@@ -24,15 +24,9 @@ ensure_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# configure_and_build BUILD_DIR [CMAKE_ARGS...] [-- BUILD_ARGS...]
-configure_and_build() {
-    local dir=$1 configure=() build=()
+# configure BUILD_DIR [CMAKE_ARGS...]
+configure() {
+    local dir=$1
     shift
-    while (($#)) && [[ $1 != -- ]]; do
-        configure+=("$1")
-        shift
-    done
-    (($#)) && shift && build=("$@")
-    cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)" "${build[@]}"
+    cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
