@@ -5,6 +5,13 @@
 
 int main(int argc, char *argv[])
 {
+    // Follow the screen's scaling, 125 % and 150 % included, so the form keeps
+    // its proportions instead of squeezing larger text into 100 % sizes.
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+
     QApplication app(argc, argv);
 #ifndef Q_OS_WIN
     // On Windows the icon comes from the executable's IDI_ICON1.
