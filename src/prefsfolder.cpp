@@ -8,6 +8,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <shlobj.h>
+#endif
+
 namespace {
 
 struct Version
@@ -27,6 +32,27 @@ const Version versions[] = {
     {"Sonavi LeafScript 2014", "Sonavi LeafScript 2014"},
 };
 
+// Where Sonavi keeps its per-user data. On Windows an administrator or the user
+// may have moved the Roaming folder away from the profile (folder redirection),
+// and only the system knows where it is now.
+QString roamingFolder()
+{
+#ifdef Q_OS_WIN
+    QString path;
+    PWSTR known = nullptr;
+    // Without verification a redirected folder that is unreachable right now
+    // still gives its path, so we report it missing instead of falling back to
+    // a stale copy in the profile.
+    if (SUCCEEDED(
+            SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &known)))
+        path = QDir::fromNativeSeparators(QString::fromWCharArray(known));
+    CoTaskMemFree(known);
+    if (!path.isEmpty())
+        return path;
+#endif
+    return QDir::homePath() + QStringLiteral("/AppData/Roaming");
+}
+
 } // namespace
 
 PrefsFolder::PrefsFolder()
@@ -35,7 +61,7 @@ PrefsFolder::PrefsFolder()
 
     // Only a folder we could enter counts: searching on from the home folder
     // would offer the user's own files there for renaming.
-    if (dir.cd(QStringLiteral("AppData/Roaming/QuillNote"))) {
+    if (dir.cd(roamingFolder() + QStringLiteral("/QuillNote"))) {
         located = true;
         return;
     }
