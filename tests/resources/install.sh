@@ -23,8 +23,8 @@ else
         png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon_name.png
         if [[ ! -f $png ]]; then
             problems+=("no ${png#"$prefix"/}")
-        elif [[ $(python3 "$here/imageinfo.py" "$png") != "${size}x${size} 32bpp" ]]; then
-            problems+=("${png#"$prefix"/} is $(python3 "$here/imageinfo.py" "$png")")
+        elif [[ $(bash "$here/imageinfo.sh" "$png") != "${size}x${size} 32bpp" ]]; then
+            problems+=("${png#"$prefix"/} is $(bash "$here/imageinfo.sh" "$png")")
         fi
     done
     [[ -f $prefix/share/icons/hicolor/scalable/apps/$icon_name.svg ]] ||
