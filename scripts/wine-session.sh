@@ -40,7 +40,7 @@ wine_session_start() {
     "$WINE_APP_NAME" >"$WINEPREFIX/drive_c/sonavi-test/run.bat"
 }
 
-wine_session_end() {  # wine_session_end [KEEP_DIR_MESSAGE]
+wine_session_end() {
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then "$WINESERVER" -k >/dev/null 2>&1 || true; fi
   [ -z "$wine_xvfb_pid" ] || kill "$wine_xvfb_pid" 2>/dev/null || true
   if [ "${SONAVI_KEEP_WINE:-0}" = 1 ]; then echo "kept $WINE_WORK"; else rm -rf "$WINE_WORK"; fi
