@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
 # Shared by the scripts in this folder; source it, don't run it.
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

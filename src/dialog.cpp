@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+// SPDX-License-Identifier: MIT
+
 #include "dialog.h"
 #include "prefsfolder.h"
 #include "ui_dialog.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+// SPDX-License-Identifier: MIT
+
 #ifndef DIALOG_H
 #define DIALOG_H
 

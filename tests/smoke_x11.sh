@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
 # The real executable in a real X window, driven with real key presses:
 #  1. a prepared home, at 100 %, 125 %, 150 % and 200 % display scaling (the
 #     desktop's Xft.dpi): the window is the form's 455 x 247 times the scale,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+// SPDX-License-Identifier: MIT
+
 #include "testhome.h"
 
 #include <QDir>

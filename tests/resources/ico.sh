@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
 # The icon file the Windows executable embeds: four images, largest first,
 # each 32 bits with a real alpha channel.
 # Usage: ico.sh RESOURCES_DIR

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
 # Prints what an .ico or .png holds, one line per image: "WxH Nbpp" and, for
 # icons, "alpha" when the image has both opaque and mostly see-through pixels
 # (a 32-bit icon whose alpha channel is flat shows as a solid square, or not at

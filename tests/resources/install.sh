@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix and checks that a Linux desktop finds
 # the program there: the executable, its desktop entry, and the icon the entry
 # names at every size, each PNG as large as its folder says.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
 # Prints what an application manifest asks of Windows, one fact per line, after
 # xmllint has found it well-formed: the execution level, whether it asks for
 # uiAccess or declares a DPI awareness of its own, and the Windows versions it

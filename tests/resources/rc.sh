@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
 # Compiles the resource script as the Windows build does, links it into a stub
 # Windows program and reads the icon group, the version block and the manifest
 # back out.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
 """Prints the version block of a Windows executable as text, read with
 pefile: the fixed part's numbers, then the string and variable tables,
 indented, in the order they are stored."""

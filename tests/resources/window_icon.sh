@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
 # Starts the program on its own X server and checks that its dialog hands the
 # window manager an icon (_NET_WM_ICON), which title bars and task bars show.
 # Usage: window_icon.sh EXECUTABLE

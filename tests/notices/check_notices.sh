@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+# scripts/check-notices against a link map shaped like the Windows
+# executable's, with the toolchain's real runtime files: it passes when every
+# component linked in has a notice; it fails, naming the component, when the
+# notice of a Qt helper library, of third-party code compiled into Qt Core, of
+# a library built from Debian's source or of a Debian package's runtime is
+# missing; and it fails on code in a Qt library that no rule attributes.
+# Usage: check_notices.sh CHECK_NOTICES_SCRIPT
+set -euo pipefail
+check=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cc=x86_64-w64-mingw32-gcc-posix
+libgcc=$($cc -print-libgcc-file-name)
+libmingw32=$($cc -print-file-name=libmingw32.a)
+crt2=$($cc -print-file-name=crt2.o)
+crtbegin=$($cc -print-file-name=crtbegin.o)
+qt=/cache/qt-5.15.8/prefix
+obj=CMakeFiles/Sonavi-Voreinstellungen.dir/src
+
+write_map() {
+    cat <<MAP
+Archive member included to satisfy reference by file (symbol)
+
+$qt/lib/libQt5Widgets.a(qapplication.o)
+                              $obj/main.cpp.obj (QApplication::QApplication(int&, char**, int))
+$qt/lib/libQt5Core.a(qlocale.o)
+                              $qt/lib/libQt5Widgets.a(qapplication.o) (QLocale::QLocale())
+$qt/lib/libQt5Core.a(qlocale_tools.o)
+                              $qt/lib/libQt5Core.a(qlocale.o) (qt_doubleToAscii(double, QLocaleData::DoubleForm, int, char*, int, bool&, int&))
+$qt/lib/libQt5Core.a(bignum-dtoa.o)
+                              $qt/lib/libQt5Core.a(qlocale_tools.o) (double_conversion::BignumDtoa(double, double_conversion::BignumDtoaMode, int, double_conversion::Vector<char>, int*, int*))
+$qt/lib/libqtpcre2.a(pcre2_compile.o)
+                              $qt/lib/libQt5Core.a(qregularexpression.o) (pcre2_compile_16)
+$qt/plugins/imageformats/libqtiff.a(qtiffhandler.o)
+                              $obj/../Sonavi-Voreinstellungen_plugin_import.cpp.obj (qt_static_plugin_QTiffPlugin())
+/cache/deps/lib/libtiff.a(tif_open.o)
+                              $qt/plugins/imageformats/libqtiff.a(qtiffhandler.o) (TIFFClientOpen)
+$libmingw32(lib64_libmingw32_a-gccmain.o)
+                              $crt2 (__main)
+$libgcc(_chkstk_ms.o)
+                              $obj/main.cpp.obj (___chkstk_ms)
+${1:-}
+
+Discarded input sections
+
+ .text          0x0000000000000000        0x0 $obj/main.cpp.obj
+
+Memory Configuration
+
+Name             Origin             Length             Attributes
+*default*        0x0000000000000000 0xffffffffffffffff
+
+Linker script and memory map
+
+LOAD $crt2
+LOAD $crtbegin
+LOAD $obj/main.cpp.obj
+LOAD $qt/lib/libQt5Widgets.a
+LOAD $libgcc
+LOAD dll stuff
+MAP
+}
+
+ids="qtbase qtbase:unicode-cldr qtbase:freebsd qtbase:doubleconversion qtbase:pcre2
+qtimageformats debian:tiff debian:mingw-w64 debian:gcc-mingw-w64"
+notices() {
+    local id
+    for id in $ids; do
+        [[ "$id" == "${1:-}" ]] || printf 'N. some component\nId:        %s\nLicense:   X\n\n' "$id"
+    done
+}
+
+failed=0
+expect_fail() {
+    local what=$1 pattern=$2 out
+    if out=$("$check" "$work/map" "$work/notices" 2>&1); then
+        echo "FAIL: passed although $what"
+        failed=1
+    elif [[ $(wc -l <<<"$out") -ne 1 || "$out" != *"$pattern"* ]]; then
+        echo "FAIL: $what, but it said: $out"
+        failed=1
+    fi
+}
+
+write_map >"$work/map"
+notices >"$work/notices"
+if ! out=$("$check" "$work/map" "$work/notices" 2>&1); then
+    echo "FAIL: every component has a notice, but it said: $out"
+    failed=1
+fi
+
+for id in qtbase:pcre2 qtbase:doubleconversion debian:tiff debian:mingw-w64; do
+    notices "$id" >"$work/notices"
+    expect_fail "the notice for $id is missing" "$id"
+done
+
+notices >"$work/notices"
+write_map "$qt/lib/libQt5Gui.a(ftgrays.o)
+                              $qt/lib/libQt5Gui.a(qpainter.o) (gray_raster)" >"$work/map"
+expect_fail "Qt Gui holds code no rule attributes" "libQt5Gui.a(ftgrays.o)"
+
+exit $failed
