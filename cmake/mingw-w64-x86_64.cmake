@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
 # Toolchain for cross-building the Windows executable with Debian's mingw-w64.
 # Used by scripts/build-windows:
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -19,7 +21,11 @@ find_program(CMAKE_STRIP NAMES ${_mingw_triple}-strip)
 
 # Headers and libraries come from the mingw sysroot and from the prefixes
 # given in CMAKE_PREFIX_PATH (the cross-built Qt); build tools from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${_mingw_triple} ${CMAKE_PREFIX_PATH})
+# SONAVI_DELAYLOAD_ROOT (made by scripts/make-delaylibs) comes first: its
+# delay-import libraries carry the system names, so they win the lookups that
+# Qt's CMake files make for -lversion and the like.
+set(SONAVI_DELAYLOAD_ROOT "" CACHE PATH "Folder whose lib/ holds delay-import libraries")
+set(CMAKE_FIND_ROOT_PATH ${SONAVI_DELAYLOAD_ROOT} /usr/${_mingw_triple} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,10 +1,21 @@
+// SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+// SPDX-License-Identifier: MIT
+
 #include "dialog.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#ifdef Q_OS_WIN
+#include "dllsearch.h"
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    restrictDllSearchToSystem32();
+#endif
+
     // Follow the screen's scaling, 125 % and 150 % included, so the form keeps
     // its proportions instead of squeezing larger text into 100 % sizes.
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
