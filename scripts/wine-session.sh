@@ -1,9 +1,11 @@
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
 # Runs the Windows executable under Wine on its own virtual X server, for
 # scripts/test-windows and scripts/screenshot. Source it, don't run it.
 #
-# wine_session_start EXE sets up Xvfb and a fresh Wine prefix with EXE in it
-# and sets DISPLAY, WINEPREFIX, ROAMING (the profile's AppData/Roaming) and
-# WINE_WORK; wine_session_end tears both down again.
+# wine_session_start EXE sets up Xvfb and a fresh Wine prefix with EXE and
+# Wine's fonts in it and sets DISPLAY, WINEPREFIX, ROAMING (the profile's
+# AppData/Roaming) and WINE_WORK; wine_session_end tears both down again.
 
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
@@ -27,6 +29,7 @@ wine_session_start() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   "$WINE" wineboot --init >"$WINE_WORK/wineboot.log" 2>&1
   "$WINESERVER" -w
+  wine_add_fonts || return 1
 
   local user_dir
   user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
@@ -38,6 +41,25 @@ wine_session_start() {
   # explorer's exit code is its own; cmd records the program's.
   printf '@echo off\r\nstart "" /wait C:\\sonavi-test\\%s\r\necho exit %%ERRORLEVEL%% >C:\\sonavi-test\\exitcode.txt\r\n' \
     "$WINE_APP_NAME" >"$WINEPREFIX/drive_c/sonavi-test/run.bat"
+}
+
+# Wine's own fonts: Tahoma, which "MS Shell Dlg 2" maps to, for dialogs and
+# captions, and Marlett for the caption buttons. Debian's fonts-wine puts them
+# in a folder this Wine does not read; without them text falls back to a
+# Linux font and the close button shows as "r".
+wine_font_files() {
+  dpkg -L fonts-wine 2>/dev/null | grep -i '\.ttf$' | while read -r f; do [ -f "$f" ] && echo "$f"; done
+}
+
+wine_add_fonts() {
+  if [ -z "$(wine_font_files | grep -i '/tahoma\.ttf$')" ]; then
+    [ "$(id -u)" -eq 0 ] || { echo "fonts-wine is missing; run as root to install it" >&2; return 1; }
+    echo "installing: fonts-wine"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends fonts-wine >/dev/null \
+      || { echo "fonts-wine could not be installed" >&2; return 1; }
+  fi
+  wine_font_files | xargs -d '\n' cp -t "$WINEPREFIX/drive_c/windows/Fonts/"
 }
 
 wine_session_end() {
@@ -55,11 +77,22 @@ wine_reg() {
 # Display scaling as Windows sets it: 96 is 100 %, 192 is 200 %.
 wine_set_dpi() { wine_reg 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$1"; }
 
+# Starts the program. Wine's messages go to wine.log, or to $WINE_APP_LOG, so
+# that a run with a trace (WINEDEBUG=+font, say) has a log of its own.
 start_app() {
   rm -f "$WINEPREFIX/drive_c/sonavi-test/exitcode.txt"
   "$WINE" explorer /desktop=sonavitest,1024x768 cmd /c 'C:\sonavi-test\run.bat' \
-    >>"$WINE_WORK/wine.log" 2>&1 &
+    >>"${WINE_APP_LOG:-$WINE_WORK/wine.log}" 2>&1 &
   wine_pid=$!
+}
+
+# wine_font_choices LOG: from a WINEDEBUG=+font trace, the font asked for and
+# the face Wine chose for it, "ASKED -> CHOSEN", one line a distinct pair.
+wine_font_choices() {
+  awk -F: '
+    /:trace:font:font_SelectFont L"/ { s = $0; sub(/^[^"]*"/, "", s); sub(/".*/, "", s); asked[$1] = s }
+    /:trace:font:select_font Chosen: L"/ {
+      s = $0; sub(/^[^"]*"/, "", s); sub(/".*/, "", s); print asked[$1] " -> " s }' "$1" | LC_ALL=C sort -u
 }
 
 # wait_for SECONDS COMMAND... : polls until COMMAND succeeds.
