@@ -3,8 +3,9 @@
 # qtbase: Qt's Core, Gui and Widgets with the Windows platform plugin, the
 # Windows styles and the gif, ico and jpeg image formats, as static libraries.
 #
-# Source: Debian source package qtbase-opensource-src, the newest version apt
-# offers and can fetch, with windows/qt-patches/ applied. Needs zlib.
+# Source: Debian source package qtbase-opensource-src, as windows/sources.lock
+# names it, with windows/patches/ applied. Needs zlib and the libraries built
+# before it: libpng, libjpeg-turbo, PCRE2 and double-conversion.
 #
 # Not link-time optimisation: Debian's mingw-w64 GCC 12 stops with an
 # internal compiler error (in binds_to_current_def_p) when it links this Qt
@@ -13,7 +14,7 @@
 qtbase_source=(debian qtbase-opensource-src)
 # The jpeg plugin reads only: libjpeg's encoder would add 200 KB that this
 # program never runs.
-qtbase_patches=("$ROOT"/windows/qt-patches/{double-conversion-ascii-tolower,jpeg-read-only,windowsvista-style-features}.patch)
+qtbase_patches=("$ROOT"/windows/patches/{jpeg-read-only,windowsvista-style-features}.patch)
 
 # Debian's qtbase source lacks the Wintab header, hence no tablet events, and
 # Direct2D is left out for the same reason (no third-party headers for it).
@@ -24,8 +25,15 @@ qtbase_options=(
   -opensource -confirm-license
   -nomake examples -nomake tests
   -no-feature-tabletevent -no-direct2d
-  # One zlib for Qt, libpng and libtiff: Debian's.
-  -system-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz
+  # Every library that Debian maintains comes from Debian's source, with its
+  # fixes, never from the copies bundled with Qt; one zlib for Qt, libpng and
+  # libtiff. Static libpng needs zlib after it; PCRE2's header needs to be
+  # told that its library is static (below).
+  -system-zlib -system-libpng -system-libjpeg -system-pcre -system-doubleconversion
+  "LIBPNG_LIBS=-lpng16 -lz"
+  # Latin text in the dialog's fonts shapes the same without HarfBuzz: Windows'
+  # font engine gives the glyphs and their advances.
+  -no-harfbuzz
   -no-opengl -no-dbus -no-icu -no-fontconfig
   -no-feature-network -no-feature-sql -no-feature-xml
   -no-feature-testlib -no-feature-concurrent
@@ -36,7 +44,7 @@ qtbase_options=(
   # dialog never runs it (the accessibility factory alone reaches every widget
   # class). Item views, text edit, tab bar, tool button, scroll bar, slider,
   # group box and line edit stay: the Windows styles use them unguarded.
-  # Spin box, tool bar and input dialog go with windows/qt-patches.
+  # Spin box, tool bar and input dialog go with windows/patches.
   -no-feature-graphicsview -no-feature-mdiarea -no-feature-mainwindow -no-feature-dockwidget
   -no-feature-style-stylesheet -no-feature-style-fusion
   -no-feature-colordialog -no-feature-filedialog -no-feature-fontdialog -no-feature-inputdialog
@@ -60,9 +68,9 @@ qtbase_options=(
   # --gc-sections drops what nothing calls.
   "QMAKE_CFLAGS+=-ffunction-sections -fdata-sections"
   "QMAKE_CXXFLAGS+=-ffunction-sections -fdata-sections"
-  # QRegularExpression interprets its patterns instead of compiling them to
-  # machine code: 146 KB less, and this program matches no user input.
-  "QMAKE_CFLAGS+=-DPCRE2_DISABLE_JIT"
+  # pcre2.h declares its functions as imported from a DLL unless told this.
+  "QMAKE_CFLAGS+=-DPCRE2_STATIC"
+  "QMAKE_CXXFLAGS+=-DPCRE2_STATIC"
   # Hardened like every part of the executable; configure's test programs
   # link libssp for it. Modules built later with this Qt's qmake (the image
   # formats) inherit these flags.

@@ -14,7 +14,7 @@
 qtimageformats_source=(debian qtimageformats-opensource-src)
 # The webp plugin reads only, like qtbase's jpeg plugin: libwebp's encoder
 # would add 150 KB that this program never runs.
-qtimageformats_patches=("$ROOT"/windows/qt-patches/webp-read-only.patch)
+qtimageformats_patches=("$ROOT"/windows/patches/webp-read-only.patch)
 qtimageformats_tarball_var=SONAVI_QTIMAGEFORMATS_TARBALL
 qtimageformats_tarballs=(
   "qtimageformats-5.15.8.tar.xz 005328d113d70b16ece32a490acd45deeb78beb78b0b9a3a4e2a1c274c901f0e"
