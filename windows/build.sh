@@ -1,38 +1,53 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# Cross-builds build-windows/Sonavi-Voreinstellungen.exe on Debian 12 (as root).
+# Cross-builds build-windows/Sonavi-Voreinstellungen.exe on Debian 12 (as root);
+# scripts/build-windows runs it.
 #
 # The executable links a static Qt and the libraries behind its image formats.
-# They are built in this order, each from the recipe named beside it (source,
-# checksum, options and why), into one prefix in a cache outside the
-# repository:
+# They are built in this order, each from the recipe named beside it (options,
+# patches and why), into one prefix in a cache outside the repository, from
+# exactly the sources that windows/sources.lock names, with the toolchain at
+# the versions it names:
 #
-#   zlib            Debian's package libz-mingw-w64-dev, already built
-#   libwebp         windows/deps/libwebp.sh         Debian source
-#   libtiff         windows/deps/tiff.sh            Debian source; zlib
-#   qtbase          windows/deps/qtbase.sh          Debian source; zlib
-#   qtimageformats  windows/deps/qtimageformats.sh  Debian source or Qt's
-#                   tarball; qtbase, libwebp, libtiff
+#   zlib               Debian's package libz-mingw-w64-dev, already built
+#   libwebp            windows/deps/libwebp.sh           Debian source
+#   libtiff            windows/deps/tiff.sh              Debian source; zlib
+#   libpng             windows/deps/libpng.sh            Debian source; zlib
+#   libjpeg-turbo      windows/deps/libjpeg.sh           Debian source
+#   PCRE2              windows/deps/pcre2.sh             Debian source
+#   double-conversion  windows/deps/doubleconversion.sh  Debian source
+#   qtbase             windows/deps/qtbase.sh            Debian source; zlib and
+#                                                        the four above
+#   qtimageformats     windows/deps/qtimageformats.sh    Qt's tarball; qtbase,
+#                                                        libwebp, libtiff
 #
 # The first run builds them all (about half an hour on two cores); later runs
-# reuse the prefix and take a few minutes. A new source version (a Debian
-# security update), a changed recipe or patch, or a new compiler builds anew.
+# reuse the prefix and take a few minutes. A lock moved forward
+# (scripts/update-lock), a changed recipe or patch, or a new compiler builds
+# anew.
+#
+# Usage: scripts/build-windows [--fetch-only]
+#   --fetch-only  fetch and check every locked source and the toolchain's
+#                 versions; build nothing
 #
 # Environment:
-#   SONAVI_WIN_CACHE               cache folder (default: ~/.cache/sonavi-voreinstellungen)
-#   SONAVI_WIN_JOBS                parallel jobs (default: number of cores)
-#   SONAVI_QTIMAGEFORMATS_TARBALL  Qt's qtimageformats 5.15.8 tarball, or the
-#                                  folder that holds it, for when Debian's
-#                                  archive does not serve the module's source
+#   SONAVI_WIN_CACHE  cache folder (default: ~/.cache/sonavi-voreinstellungen)
+#   SONAVI_WIN_JOBS   parallel jobs (default: number of cores)
+#   SONAVI_SOURCES    a folder of locked files, looked in after sources/ and
+#                     before the cache
 set -euo pipefail
+
+case "${1:-}" in
+  "") FETCH_ONLY=0 ;;
+  --fetch-only) FETCH_ONLY=1 ;;
+  *) echo "usage: scripts/build-windows [--fetch-only]" >&2; exit 2 ;;
+esac
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CACHE=${SONAVI_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sonavi-voreinstellungen}
 JOBS=${SONAVI_WIN_JOBS:-$(nproc)}
 TRIPLE=x86_64-w64-mingw32
-APT_DIR=$CACHE/apt
-DOWNLOAD_DIR=$CACHE/downloads
 TOOL_DIR=$CACHE/toolbin
 LOG_DIR=$CACHE/logs
 BUILD_DIR=$ROOT/build-windows
@@ -108,163 +123,39 @@ for t in gcc g++ cpp; do
 done
 export PATH=$TOOL_DIR:$PATH
 
-# --- 2. sources --------------------------------------------------------------
-# Only Debian's own entries (those for this release's suites) are mirrored, as
-# deb-src lines, into a list that apt reads instead of the system one.
-APT_OPTS=(
-  -o "Dir::Etc::SourceList=$APT_DIR/sources.list"
-  -o "Dir::Etc::SourceParts=/dev/null"
-  -o "Dir::State::Lists=$APT_DIR/lists"
-  -o "Dir::Cache=$APT_DIR/cache"
-)
-
-make_src_list() {
-  local codename
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  [ -n "$codename" ] || die "cannot tell the Debian release from /etc/os-release"
-  {
-    # one-line format: deb [opts] URI suite components...
-    local f
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$f" ] || continue
-      awk -v cn="$codename" '
-        /^[ \t]*deb[ \t]/ {
-          sub(/^[ \t]*deb[ \t]+/, "")
-          opts = ""
-          if ($0 ~ /^\[/) { i = index($0, "]"); opts = substr($0, 1, i) " "; $0 = substr($0, i + 1) }
-          n = split($0, w, /[ \t]+/); k = 0
-          for (j = 1; j <= n; j++) if (w[j] != "") a[++k] = w[j]
-          if (k >= 2 && (a[2] == cn || index(a[2], cn "-") == 1)) print "deb-src " opts $0
-        }' "$f"
-    done
-    # deb822 format
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] || continue
-      awk -v cn="$codename" '
-        function flush(   n, s, u, j, k, ok) {
-          if (types ~ /(^|[ \t])deb([ \t]|$)/ && enabled !~ /^no$/ && uris != "" && suites != "") {
-            n = split(suites, s, /[ \t]+/)
-            split(uris, u, /[ \t]+/)
-            for (j = 1; j <= n; j++) {
-              if (s[j] == "") continue
-              if (s[j] != cn && index(s[j], cn "-") != 1) continue
-              for (k in u) if (u[k] != "")
-                print "deb-src " (signed != "" ? "[signed-by=" signed "] " : "") u[k] " " s[j] " " comps
-            }
-          }
-          types = uris = suites = comps = signed = enabled = ""
-        }
-        /^[ \t]*#/ { next }
-        /^[ \t]*$/ { flush(); next }
-        /^[ \t]/ { next }   # continuation lines (inline keys) are not used
-        {
-          key = tolower($0); sub(/:.*/, "", key)
-          val = $0; sub(/^[^:]*:[ \t]*/, "", val); sub(/[ \t]+$/, "", val)
-          if (key == "types") types = val
-          else if (key == "uris") uris = val
-          else if (key == "suites") suites = val
-          else if (key == "components") comps = val
-          else if (key == "enabled") enabled = tolower(val)
-          else if (key == "signed-by" && val ~ /^\//) signed = val
-        }
-        END { flush() }' "$f"
-    done
-  } | awk '!seen[$0]++'
-}
-
-mkdir -p "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial" "$DOWNLOAD_DIR"
-make_src_list >"$APT_DIR/sources.list"
-[ -s "$APT_DIR/sources.list" ] || die "found no Debian entries in /etc/apt to derive deb-src lines from"
-# Lists a day old are read anew, so that a new Debian source version (a
-# security update) builds anew; without network the old lists serve.
-if ! compgen -G "$APT_DIR/lists/*_Sources*" >/dev/null; then
-  say "private deb-src list ($APT_DIR/sources.list):"
-  sed 's/^/    /' "$APT_DIR/sources.list" | tee -a "$LOG"
-  run_logged "apt-get update (private deb-src list)" apt-get "${APT_OPTS[@]}" update
-elif [ -z "$(find "$APT_DIR/lists" -name '*_Sources*' -mtime -1 -print -quit)" ]; then
-  apt-get "${APT_OPTS[@]}" update >>"$LOG" 2>&1 ||
-    say "could not refresh the deb-src lists; using the ones from before"
-fi
+# --- 2. the toolchain and the sources, as windows/sources.lock names them ----
+# Nothing else is built: a toolchain package at another version, or a locked
+# file that cannot be had or has another SHA-256, stops the build here, before
+# anything is built, with one line that says what to do. Files at hand
+# (sources/, SONAVI_SOURCES, the cache) need neither apt nor the network; a
+# missing one is fetched with apt into the cache (windows/sources/sourcelock.py).
+LOCK_TOOL=$ROOT/windows/sources/sourcelock.py
+"$LOCK_TOOL" toolchain --log "$LOG" || exit 1
 
 for recipe in "${CHAIN[@]}"; do
   source "$ROOT/windows/deps/$recipe.sh"
 done
 
-# The versions of a Debian source package that apt offers, newest first.
-debian_versions() {  # PACKAGE
-  apt-cache "${APT_OPTS[@]}" showsrc --only-source "$1" 2>>"$LOG" | sed -n 's/^Version: //p' |
-    sort -u | sort -r -V
-}
-
-# Sets fetched to the .dsc of the newest version of PACKAGE that apt can
-# fetch, downloading it once; a version listed before its files are served
-# is passed over. Fails when none can be had.
-fetch_debian() {  # PACKAGE
-  local pkg=$1 v dir
-  fetched=
-  while read -r v; do
-    [ -n "$v" ] || continue
-    dir=$DOWNLOAD_DIR/$pkg/$v
-    if [ ! -f "$dir/.complete" ]; then
-      rm -rf "$dir" && mkdir -p "$dir"
-      if ! (cd "$dir" && apt-get "${APT_OPTS[@]}" source --download-only "$pkg=$v") >>"$LOG" 2>&1; then
-        say "$pkg $v is listed but cannot be fetched; trying an older version"
-        rm -rf "$dir"
-        continue
-      fi
-      touch "$dir/.complete"
-    fi
-    fetched=$(find "$dir" -maxdepth 1 -name '*.dsc' | head -n 1)
-    [ -n "$fetched" ] && return 0
-  done < <(debian_versions "$pkg")
-  return 1
-}
-
-# Sets fetched to a tarball named by the recipe's variable whose SHA-256 is
-# one the recipe pins. Fails with a reason on stdout.
-fetch_tarball() {  # RECIPE
-  local var list given f entry name sum
-  var=${1}_tarball_var
-  var=${!var}
-  list="${1}_tarballs[@]"
-  given=${!var:-}
-  fetched=
-  [ -n "$given" ] || { echo "$var is not set"; return 1; }
-  for entry in "${!list}"; do
-    read -r name sum <<<"$entry"
-    f=$given
-    [ -d "$f" ] && f=$f/$name
-    [ -f "$f" ] || continue
-    if [ "$(sha256sum <"$f" | cut -d' ' -f1)" = "$sum" ]; then
-      fetched=$(realpath "$f")
-      return 0
-    fi
-    echo "$f does not have the SHA-256 pinned for $name"
-    return 1
-  done
-  echo "$var=$given holds none of: $(for entry in "${!list}"; do printf '%s ' "${entry%% *}"; done)"
-  return 1
-}
+# A Debian source package whose files lie in more than one of those places is
+# linked together here for dpkg-source.
+LINKS=$(mktemp -d /tmp/sonavi-sources.XXXXXX)
+trap 'rm -rf "$LINKS"' EXIT
+located=$("$LOCK_TOOL" get --cache "$CACHE" --links "$LINKS" --log "$LOG") || exit 1
 
 # What each part of the chain is built from: "debian <dsc>" or "tarball <file>",
 # and the version or checksum that goes into the cache key.
-declare -A origin=() ident=()
+declare -A origin=() ident=() locked_path=() locked_ident=()
+while IFS=$'\t' read -r kind name path id; do
+  locked_path["$kind $name"]=$path
+  locked_ident["$kind $name"]=$id
+done <<<"$located"
 for recipe in "${CHAIN[@]}"; do
   src="${recipe}_source[@]"
   src=("${!src}")
-  if fetch_debian "${src[1]}"; then
-    origin[$recipe]="debian $fetched"
-    ident[$recipe]="$(basename "$fetched" .dsc)"
-  else
-    tvar=${recipe}_tarball_var
-    [ -n "${!tvar:-}" ] || die "no source for $recipe: Debian's archive serves no ${src[1]} here"
-    hint=${recipe}_tarball_hint
-    why=$(fetch_tarball "$recipe") ||
-      die "no source for $recipe: Debian's archive serves no ${src[1]} here and $why; download ${!hint} and set ${!tvar} to the file or its folder"
-    fetch_tarball "$recipe" >/dev/null
-    origin[$recipe]="tarball $fetched"
-    ident[$recipe]="$(basename "$fetched") sha256:$(sha256sum <"$fetched" | cut -d' ' -f1)"
-  fi
+  [ -n "${locked_path[${src[*]}]:-}" ] ||
+    die "windows/sources.lock has no entry for $recipe's source (${src[*]}); add one with a Why and run scripts/update-lock"
+  origin[$recipe]="${src[0]} ${locked_path[${src[*]}]}"
+  ident[$recipe]=${locked_ident[${src[*]}]}
   say "source of $recipe: ${ident[$recipe]}"
 done
 
@@ -342,6 +233,12 @@ KEY=$(key_inputs | sha256sum | cut -c1-12)
 PREFIX=$CACHE/qt5-static-$TRIPLE-$KEY
 SOURCES=$PREFIX-src   # the unpacked sources, kept for their license files
 STAMP=$PREFIX/.sonavi-qt-stamp
+if [ "$FETCH_ONLY" -eq 1 ]; then
+  built="not built yet"
+  [ -f "$STAMP" ] && grep -qx "key=$KEY" "$STAMP" && built="built"
+  say "every locked source is at hand and checked; the chain for them, $PREFIX, is $built"
+  exit 0
+fi
 deps_built_now=0
 
 if [ -f "$STAMP" ] && grep -qx "key=$KEY" "$STAMP" \
@@ -359,7 +256,7 @@ else
   # relative to themselves.
   cache_prefix=$PREFIX cache_sources=$SOURCES
   STAGE=$(mktemp -d /tmp/sonavi-chain.XXXXXX)
-  trap 'rm -rf "$STAGE"' EXIT
+  trap 'rm -rf "$STAGE" "$LINKS"' EXIT
   PREFIX=$STAGE/$(basename "$cache_prefix") SOURCES=$STAGE/$(basename "$cache_sources")
   for recipe in "${CHAIN[@]}"; do
     unpack "$recipe" "$SOURCES/$recipe"
