@@ -275,7 +275,9 @@ class Apt:
                 os.makedirs(os.path.join(self.dir, d))
             with open(os.path.join(self.dir, "sources.list"), "w", encoding="utf-8") as f:
                 f.write("\n".join(lines) + "\n")
-            self.updated = self.run("apt-get", "update")[0]
+            # apt-get update exits 0 when it could fetch nothing.
+            ok, text = self.run("apt-get", "update")
+            self.updated = ok and not re.search(r"^(Err:|W: Failed to fetch)", text, re.M)
         return self.updated
 
     def listed(self, package):
@@ -499,7 +501,8 @@ def update(args):
     finally:
         apt.close()
     write_lock(args.lock, entries)
-    print(f"update-lock: {os.path.relpath(args.lock)} written; old -> new version and the CVE ids "
+    shown = os.path.relpath(args.lock, ROOT) if args.lock.startswith(ROOT + os.sep) else args.lock
+    print(f"update-lock: {shown} written; old -> new version and the CVE ids "
           "Debian's changelogs name between them:")
     print("\n".join(lines))
 
