@@ -46,14 +46,6 @@ LOCK = os.path.join(ROOT, "windows", "sources.lock")
 # The field that names an entry, by kind.
 NAME_FIELD = {"debian": "Source", "tarball": "Tarball", "toolchain": "Package"}
 FORWARD = "move the lock forward with scripts/update-lock"
-HEADER = """\
-# The exact sources and toolchain of the Windows build: each Debian source
-# package at one version with every file's SHA-256 and size, Qt's
-# image-formats tarball, and the versions of the toolchain's Debian packages.
-# scripts/build-windows builds exactly this (offline when the files are at
-# hand) and stops on anything else; scripts/update-lock moves it forward.
-# See windows/README.md, "The locked sources".
-"""
 
 
 class Stop(Exception):
@@ -75,13 +67,16 @@ def one_line(text):
 
 
 def read_lock(path):
-    entries = []
     try:
         with open(path, encoding="utf-8") as f:
-            paragraphs = list(deb822.Deb822.iter_paragraphs(f, use_apt_pkg=False))
+            return parse_lock(f.read(), path)
     except OSError as e:
         raise Stop(f"{path}: {e.strerror}")
-    for p in paragraphs:
+
+
+def parse_lock(text, path="windows/sources.lock"):
+    entries = []
+    for p in deb822.Deb822.iter_paragraphs(text.splitlines(), use_apt_pkg=False):
         kinds = [k for k, field in NAME_FIELD.items() if field in p]
         if len(kinds) != 1:
             raise Stop(f"{path}: an entry needs one of Source, Tarball or Package: {dict(p)}")
@@ -101,8 +96,19 @@ def folded(field, text):
                          break_long_words=False, break_on_hyphens=False)
 
 
+def header(path):
+    """The comment lines that open the lock, which stay as they are."""
+    lines = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if not line.startswith("#"):
+                break
+            lines.append(line)
+    return "".join(lines)
+
+
 def write_lock(path, entries):
-    out = [HEADER]
+    out = [header(path)]
     for e in entries:
         lines = [f"{NAME_FIELD[e.kind]}: {e.name}"]
         if e.version:
@@ -182,7 +188,9 @@ def require_complete(entry):
     if not entry.version or not entry.files:
         raise Stop(f"{entry.name}: windows/sources.lock names no version or files for it; "
                    f"run scripts/update-lock")
-    wanted = [n for _, _, n in entry.files if n.endswith(".dsc")] if entry.kind == "debian" else entry.files
+    wanted = entry.files
+    if entry.kind == "debian":
+        wanted = [n for _, _, n in entry.files if n.endswith(".dsc")]
     if len(wanted) != 1:
         raise Stop(f"{entry}: windows/sources.lock names {len(wanted)} "
                    f"{'.dsc files' if entry.kind == 'debian' else 'files'} for it, not one")
@@ -209,7 +217,8 @@ def deb_src_lines(etc="/etc/apt"):
         return suite == release or suite.startswith(release + "-")
 
     lines = []
-    for path in [os.path.join(etc, "sources.list")] + sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.list"))):
+    one_line = sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.list")))
+    for path in [os.path.join(etc, "sources.list")] + one_line:
         if not os.path.isfile(path):
             continue
         with open(path, encoding="utf-8") as f:
@@ -234,9 +243,10 @@ def deb_src_lines(etc="/etc/apt"):
                 # A key given inline is left to apt's own keyrings.
                 signed = p.get("Signed-By", "").strip()
                 options = [f"[signed-by={signed}]"] if signed.startswith("/") else []
+                components = p.get("Components", "").split()
                 for suite in filter(ours, p.get("Suites", "").split()):
                     for uri in p.get("URIs", "").split():
-                        lines.append(" ".join(["deb-src", *options, uri, suite, *p.get("Components", "").split()]))
+                        lines.append(" ".join(["deb-src", *options, uri, suite, *components]))
     return list(dict.fromkeys(lines))
 
 
@@ -253,8 +263,10 @@ class Apt:
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def run(self, tool, *args, cwd=None):
-        opts = ["-o", f"Dir::Etc::SourceList={self.dir}/sources.list", "-o", "Dir::Etc::SourceParts=/dev/null",
-                "-o", f"Dir::State::Lists={self.dir}/lists", "-o", f"Dir::Cache={self.dir}/cache"]
+        opts = ["-o", f"Dir::Etc::SourceList={self.dir}/sources.list",
+                "-o", "Dir::Etc::SourceParts=/dev/null",
+                "-o", f"Dir::State::Lists={self.dir}/lists",
+                "-o", f"Dir::Cache={self.dir}/cache"]
         try:
             out = subprocess.run([tool, *opts, *args], cwd=cwd, capture_output=True, text=True)
         except OSError as e:
@@ -287,8 +299,8 @@ class Apt:
         found = {}
         for p in deb822.Deb822.iter_paragraphs(text.splitlines(), use_apt_pkg=False) if ok else ():
             if p.get("Package") == package and "Version" in p:
-                found[p["Version"]] = [(s, int(n), f) for s, n, f in
-                                       (l.split() for l in p.get("Checksums-Sha256", "").splitlines() if l.strip())]
+                sums = (line.split() for line in p.get("Checksums-Sha256", "").splitlines() if line.strip())
+                found[p["Version"]] = [(sha, int(size), name) for sha, size, name in sums]
         return sorted(found.items(), key=lambda kv: Version(kv[0]), reverse=True)
 
     def download(self, package, version, dest):
@@ -492,7 +504,8 @@ def update(args):
             elif e.kind == "toolchain":
                 entries[i] = Entry(e.kind, e.name, installed(e.name), e.why, e.origin)
                 if not entries[i].version:
-                    raise Stop(f"{e.name} is not installed; install it (scripts/build-windows does) and run this again")
+                    raise Stop(f"{e.name} is not installed; install it (scripts/build-windows does) "
+                               "and run this again")
                 changelog = installed_changelog(e.name)
             else:
                 lines.append(f"  {e.name}: {old} (a tarball: moved by hand, see its Origin)")
@@ -519,7 +532,8 @@ def check_for_updates(entries, apt, online):
     if online:
         for e in entries:
             if e.kind == "debian":
-                listed = [v for v, _ in apt.listed(e.name) if not e.version or Version(v) > Version(e.version)]
+                listed = [v for v, _ in apt.listed(e.name)
+                          if not e.version or Version(v) > Version(e.version)]
                 if listed:
                     newer.append(f"  {e.name}: {e.version} locked; listed: {', '.join(listed)}")
     else:
