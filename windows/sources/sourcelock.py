@@ -387,11 +387,11 @@ def get(args, say):
                 raise Stop(f"{e} cannot be had: {', '.join(missing)} is in none of {where} or the cache; "
                            f"put it in sources/ (from the release's sources archive, or: {e.origin})")
             apt = apt or Apt(args.log)
-            say(f"fetching {e} with apt")
             found[e], why = fetch(args.cache, e, apt)
             if why:
                 raise Stop(f"{e} cannot be had: it is not at hand, and apt cannot fetch it ({why}); "
                            f"put its files in sources/ (from the release's sources archive) or {FORWARD}")
+            say(f"fetched {e} with apt into the cache")
     finally:
         if apt:
             apt.close()
