@@ -8,6 +8,7 @@
 #   at once with one line and leaves the cache as it was;
 # - files at hand are used without apt, wherever they lie, sources/ first; a
 #   missing one is fetched into the cache;
+# - the private deb-src list takes Debian's entries from apt's files;
 # - a toolchain package at another version stops with one line;
 # - update-lock passes over a version whose files are not served, moves to
 #   the newest one that is and names the CVEs in between;
@@ -176,6 +177,49 @@ for f in demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz .complete;
 done
 cmp -s "$fetched/demo_1.0-1.dsc" "$files/demo_1.0-1.dsc" || fail "the cache holds another demo_1.0-1.dsc"
 
+# --- the private deb-src list from apt's one-line and deb822 files ---------------------------
+mkdir -p "$work/etc/sources.list.d"
+cat >"$work/etc/sources.list" <<'EOF'
+deb [arch=amd64 signed-by=/k1.gpg] http://deb.debian.org/debian bookworm main contrib  # ours
+deb http://deb.debian.org/debian-security bookworm-security main
+deb-src http://deb.debian.org/debian bookworm main
+deb https://example.org/apt stable main
+EOF
+cat >"$work/etc/sources.list.d/debian.sources" <<'EOF'
+Types: deb deb-src
+URIs: http://a.example/debian http://b.example/debian
+# a comment inside
+Suites: bookworm bookworm-updates trixie
+Components: main
+Signed-By: /k2.gpg
+
+types: deb
+enabled: no
+uris: http://c.example/debian
+suites: bookworm
+components: main
+
+Types: deb
+URIs: http://d.example/debian
+Suites: bookworm
+Components: main non-free
+Signed-By:
+ -----BEGIN PGP PUBLIC KEY BLOCK-----
+ .
+ -----END PGP PUBLIC KEY BLOCK-----
+EOF
+want="deb-src [arch=amd64 signed-by=/k1.gpg] http://deb.debian.org/debian bookworm main contrib
+deb-src http://deb.debian.org/debian-security bookworm-security main
+deb-src [signed-by=/k2.gpg] http://a.example/debian bookworm main
+deb-src [signed-by=/k2.gpg] http://b.example/debian bookworm main
+deb-src [signed-by=/k2.gpg] http://a.example/debian bookworm-updates main
+deb-src [signed-by=/k2.gpg] http://b.example/debian bookworm-updates main
+deb-src http://d.example/debian bookworm main non-free"
+got=$(cd "$tools" && /usr/bin/python3 -B -c 'import sys, sourcelock
+print("\n".join(sourcelock.deb_src_lines(sys.argv[1], "bookworm")))' "$work/etc")
+[ "$got" = "$want" ] || fail "the deb-src lines from apt's files: got
+$got"
+
 # --- the toolchain ----------------------------------------------------------------------
 while IFS='|' read -r installed want_rc pattern; do
   rc=0
@@ -254,7 +298,7 @@ unset SONAVI_SOURCES
 sleep 1
 "$tools/sourcesarchive.py" make --top "$repo" --version v1 --out "$work/b.tar" || fail "the sources archive could not be made again"
 cmp -s "$work/a.tar" "$work/b.tar" || fail "the sources archive differs when made twice"
-python3 - "$work/a.tar" "$commit" <<'EOF' || fail "the sources archive is not as it should be"
+/usr/bin/python3 - "$work/a.tar" "$commit" <<'EOF' || fail "the sources archive is not as it should be"
 import sys, tarfile
 path, commit = sys.argv[1:]
 top = "Sonavi-Voreinstellungen-v1"

@@ -207,18 +207,18 @@ def codename():
     raise Stop("cannot tell the Debian release from /etc/os-release")
 
 
-def deb_src_lines(etc="/etc/apt"):
+def deb_src_lines(etc="/etc/apt", release=None):
     """deb-src lines for Debian's own entries in apt's configuration, those of
     this release's suites (bookworm, bookworm-updates, bookworm-security):
     other repositories serve no sources of the chain."""
-    release = codename()
+    release = release or codename()
 
     def ours(suite):
         return suite == release or suite.startswith(release + "-")
 
     lines = []
-    one_line = sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.list")))
-    for path in [os.path.join(etc, "sources.list")] + one_line:
+    lists = sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.list")))
+    for path in [os.path.join(etc, "sources.list")] + lists:
         if not os.path.isfile(path):
             continue
         with open(path, encoding="utf-8") as f:
