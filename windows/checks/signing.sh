@@ -31,7 +31,7 @@ source "$ROOT/scripts/lib/common.sh"
 ensure_packages "$ROOT/windows/packages.txt"
 [ -f "$EXE" ] || { echo "signing: $EXE not found; run scripts/build-windows first" >&2; exit 1; }
 
-version=$(git -C "$ROOT" describe --always)
+version=$("$ROOT/scripts/lib/version")
 zip=$ROOT/dist/Sonavi-Voreinstellungen-$version-win64.zip
 bom=$ROOT/dist/Sonavi-Voreinstellungen-$version.cdx.json
 [ -f "$zip" ] || { echo "signing: $zip not found; run scripts/release first" >&2; exit 1; }

@@ -4,8 +4,7 @@
 # package, with its security fixes, rather than the older copy bundled with
 # Qt's image-formats module (1.2.1, open to CVE-2023-4863 among others).
 #
-# Source: Debian source package libwebp, the newest version apt offers and
-# can fetch; apt checks it against the archive's signed checksums.
+# Source: Debian source package libwebp, as windows/sources.lock names it.
 
 libwebp_source=(debian libwebp)
 

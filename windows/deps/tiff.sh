@@ -4,9 +4,8 @@
 # package, with its security fixes, rather than the older copy bundled with
 # Qt's image-formats module (4.3.0).
 #
-# Source: Debian source package tiff, the newest version apt offers and can
-# fetch (a security update may be listed before its files are served); apt
-# checks it against the archive's signed checksums. Needs zlib.
+# Source: Debian source package tiff, as windows/sources.lock names it. Needs
+# zlib.
 
 tiff_source=(debian tiff)
 

@@ -1,0 +1,337 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+# The locked sources (windows/sources/sourcelock.py, sourcesarchive.py) with
+# small fixtures and fake apt-get, apt-cache and dpkg-query first on PATH,
+# never the network:
+# - a locked version that cannot be had, or a file with another SHA-256, stops
+#   at once with one line and leaves the cache as it was;
+# - files at hand are used without apt, wherever they lie, sources/ first; a
+#   missing one is fetched into the cache;
+# - the private deb-src list takes Debian's entries from apt's files;
+# - a toolchain package at another version stops with one line;
+# - update-lock passes over a version whose files are not served, moves to
+#   the newest one that is and names the CVEs in between;
+# - the sources archive is the same bytes twice and holds what the lock names.
+# Usage: sources_lock.sh (silent and 0 when all pass)
+set -euo pipefail
+tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../sources" && pwd)
+version_helper=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib" && pwd)/version
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export FAKE=$work TMPDIR=$work/tmp
+unset SONAVI_SOURCES SONAVI_WIN_CACHE
+
+# --- fakes: apt-get by $FAKE_APT (loud: must not run; 404; offline; serve
+# what $FAKE/archive/PKG=VERSION/ holds), apt-cache, dpkg-query ------------------
+mkdir -p "$work/bin" "$work/tmp"
+cat >"$work/bin/apt-get" <<'EOF'
+#!/bin/bash
+echo "apt-get $*" >>"$FAKE/apt-calls"
+if [ "$FAKE_APT" = loud ]; then echo "fake apt-get: apt must not run here: $*" >&2; exit 99; fi
+want=${*: -1}
+case "$*" in
+  *" update") [ "$FAKE_APT" != offline ] || printf 'Err:1 http://deb.debian.org/debian bookworm InRelease\n'; exit 0 ;;
+  *" source --download-only "*)
+    if [ "$FAKE_APT" = serve ] && [ -d "$FAKE/archive/$want" ]; then cp "$FAKE/archive/$want"/* .; exit 0; fi
+    [ "$FAKE_APT" != offline ] || { echo "E: Unable to find a source package for ${want%%=*}"; exit 100; }
+    # As apt does: what it could fetch stays behind, then the 404.
+    echo partial >"${want%%=*}_partial.orig.tar.gz"
+    echo "E: Failed to fetch http://deb.debian.org/debian/pool/main/${want/=/_}.dsc  404  Not Found"
+    exit 100 ;;
+esac
+exit 100
+EOF
+cat >"$work/bin/apt-cache" <<'EOF'
+#!/bin/bash
+echo "apt-cache $*" >>"$FAKE/apt-calls"
+case "$*" in
+  *" showsrc --only-source "*) cat "$FAKE/showsrc.${*: -1}" 2>/dev/null ;;
+  "policy "*) echo "  Candidate: 4" ;;
+esac
+EOF
+cat >"$work/bin/dpkg-query" <<'EOF'
+#!/bin/bash
+[ -n "${FAKE_DPKG:-}" ] || exit 1
+printf 'installed %s' "$FAKE_DPKG"
+EOF
+chmod +x "$work/bin/"*
+export PATH=$work/bin:$PATH
+
+# --- fixtures --------------------------------------------------------------------
+files=$work/files
+mkdir -p "$files"
+printf 'dsc of demo 1.0-1\n' >"$files/demo_1.0-1.dsc"
+printf 'orig of demo 1.0\n' >"$files/demo_1.0.orig.tar.gz"
+printf 'debian of demo 1.0-1\n' >"$files/demo_1.0-1.debian.tar.xz"
+printf 'extra 2\n' >"$files/extra-2.tar.xz"
+sum() { printf ' %s %s %s\n' "$(sha256sum <"$1" | cut -c1-64)" "$(stat -c %s "$1")" "$(basename "$1")"; }
+zero=0000000000000000000000000000000000000000000000000000000000000000
+
+write_lock() {  # DEMO_VERSION: 1.0-1 (the files above) or another, not to be had
+  printf '# SPDX-License-Identifier: MIT\n# a test lock\n\n'
+  printf 'Source: demo\nVersion: %s\nWhy: a test package\nChecksums-Sha256:\n' "$1"
+  if [ "$1" = 1.0-1 ]; then
+    sum "$files/demo_1.0-1.dsc"; sum "$files/demo_1.0.orig.tar.gz"; sum "$files/demo_1.0-1.debian.tar.xz"
+  else
+    printf ' %s 10 demo_%s.dsc\n %s 10 demo_1.0.orig.tar.gz\n' $zero "$1" $zero
+  fi
+  printf '\nTarball: extra\nVersion: 2\nWhy: a test tarball\nOrigin: the test\nChecksums-Sha256:\n'
+  sum "$files/extra-2.tar.xz"
+  printf '\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n'
+}
+
+fresh() {
+  rm -rf "$work/root" "$work/cache" "$work/links" "$work/vendor" "$work/archive" "$work/apt-calls"
+  mkdir -p "$work/root/sources" "$work/cache" "$work/links" "$work/vendor"
+  write_lock 1.0-1 >"$work/lock"
+  unset SONAVI_SOURCES
+}
+in_cache() {  # FILE...: in the cache's complete folder of demo 1.0-1
+  mkdir -p "$work/cache/downloads/demo/1.0-1"
+  touch "$work/cache/downloads/demo/1.0-1/.complete"
+  for f; do cp "$files/$f" "$work/cache/downloads/demo/1.0-1/"; done
+}
+cache_state() { (cd "$work/cache" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort); }
+
+get() {  # FAKE_APT mode; sets out and rc
+  rc=0
+  out=$(FAKE_APT=$1 "$tools/sourcelock.py" get --lock "$work/lock" --root "$work/root" --cache "$work/cache" \
+    --links "$work/links" 2>&1) || rc=$?
+}
+
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# --- stops: one line, the cache as it was, nothing left behind ----------------------
+lock_unfetchable() { in_cache demo_1.0-1.dsc; write_lock 2.0-1 >"$work/lock"; cp "$files/extra-2.tar.xz" "$work/root/sources/"; }
+bad_in_sources() { in_cache demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz; echo changed >"$work/root/sources/demo_1.0-1.dsc"; }
+bad_in_cache() { in_cache demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz; echo changed >"$work/cache/downloads/demo/1.0-1/demo_1.0.orig.tar.gz"; }
+served_changed() {
+  cp "$files/extra-2.tar.xz" "$work/root/sources/"
+  mkdir -p "$work/archive/demo=1.0-1" && cp "$files"/demo_* "$work/archive/demo=1.0-1/"
+  echo changed >"$work/archive/demo=1.0-1/demo_1.0-1.debian.tar.xz"
+}
+no_tarball() { in_cache demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz; }
+
+while IFS='|' read -r what setup apt pattern; do
+  fresh
+  $setup
+  before=$(cache_state)
+  get "$apt"
+  if [ "$rc" -ne 1 ] || [ "$(wc -l <<<"$out")" -ne 1 ] || [[ "$out" != *"ERROR: $pattern"* ]]; then
+    fail "$what: wanted one line with \"$pattern\", got (status $rc): $out"
+  fi
+  [ "$(cache_state)" = "$before" ] || fail "$what: the cache changed"
+  [ -z "$(ls "$work/tmp")" ] || fail "$what: left $(ls "$work/tmp") behind"
+  if [ "$apt" = loud ] && [ -e "$work/apt-calls" ]; then fail "$what: apt ran: $(cat "$work/apt-calls")"; fi
+done <<'CASES'
+a locked version apt cannot fetch|lock_unfetchable|404|demo 2.0-1 cannot be had: it is not at hand, and apt cannot fetch it (404 Not Found: the archive lists it but does not serve its files); put its files in sources/ (from the release's sources archive) or move the lock forward with scripts/update-lock
+the same offline|lock_unfetchable|offline|demo 2.0-1 cannot be had: it is not at hand, and apt cannot fetch it (apt-get update failed (no network?))
+a file in sources/ with another SHA-256|bad_in_sources|loud|demo 1.0-1: sources/ holds a demo_1.0-1.dsc whose SHA-256 is not the one windows/sources.lock names; replace it
+a file in the cache with another SHA-256|bad_in_cache|loud|demo 1.0-1: the cache holds a demo_1.0.orig.tar.gz whose SHA-256 is not the one
+the archive serves a file with another SHA-256|served_changed|serve|demo 1.0-1 cannot be had: it is not at hand, and apt cannot fetch it (the archive serves a demo_1.0-1.debian.tar.xz whose SHA-256 is not the locked one)
+a tarball not at hand|no_tarball|loud|extra 2 cannot be had: extra-2.tar.xz is in none of sources/ or the cache; put it in sources/ (from the release's sources archive, or: the test)
+CASES
+
+# --- files at hand, wherever they lie, without apt ------------------------------------
+extra_row=$'tarball\textra\t'"$work/vendor/extra-2.tar.xz"$'\textra-2.tar.xz sha256:'"$(sha256sum <"$files/extra-2.tar.xz" | cut -c1-64)"
+
+fresh
+cp "$files"/demo_* "$work/root/sources/"
+cp "$files/extra-2.tar.xz" "$work/vendor/"
+export SONAVI_SOURCES=$work/vendor
+get loud
+[ "$rc" -eq 0 ] && [ "$out" = $'debian\tdemo\t'"$work/root/sources/demo_1.0-1.dsc"$'\tdemo_1.0-1\n'"$extra_row" ] ||
+  fail "all files in sources/ and SONAVI_SOURCES: got (status $rc): $out"
+[ ! -e "$work/apt-calls" ] || fail "files at hand, but apt ran: $(cat "$work/apt-calls")"
+
+# Spread over the three places, the same file in two: sources/ wins, and the
+# package's files are linked side by side for dpkg-source.
+fresh
+in_cache demo_1.0-1.dsc demo_1.0-1.debian.tar.xz
+cp "$files/demo_1.0-1.dsc" "$work/root/sources/"
+cp "$files/demo_1.0.orig.tar.gz" "$files/extra-2.tar.xz" "$work/vendor/"
+export SONAVI_SOURCES=$work/vendor
+get loud
+[ "$rc" -eq 0 ] && [ "$out" = $'debian\tdemo\t'"$work/links/demo/demo_1.0-1.dsc"$'\tdemo_1.0-1\n'"$extra_row" ] ||
+  fail "files in three places: got (status $rc): $out"
+for pair in "demo_1.0-1.dsc $work/root/sources" "demo_1.0.orig.tar.gz $work/vendor" \
+            "demo_1.0-1.debian.tar.xz $work/cache/downloads/demo/1.0-1"; do
+  read -r f dir <<<"$pair"
+  [ "$(readlink "$work/links/demo/$f")" = "$dir/$f" ] || fail "$f should come from $dir, links to $(readlink "$work/links/demo/$f")"
+done
+[ ! -e "$work/apt-calls" ] || fail "files at hand, but apt ran: $(cat "$work/apt-calls")"
+
+# Missing: fetched, checked, and then in the cache.
+fresh
+cp "$files/extra-2.tar.xz" "$work/root/sources/"
+mkdir -p "$work/archive/demo=1.0-1" && cp "$files"/demo_* "$work/archive/demo=1.0-1/"
+get serve
+fetched=$work/cache/downloads/demo/1.0-1
+[ "$rc" -eq 0 ] && [[ "$out" == *"fetched demo 1.0-1 with apt into the cache"* ]] &&
+  [[ "$out" == *$'debian\tdemo\t'"$fetched/demo_1.0-1.dsc"$'\tdemo_1.0-1'* ]] ||
+  fail "a missing package should be fetched into the cache, got (status $rc): $out"
+for f in demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz .complete; do
+  [ -f "$fetched/$f" ] || fail "the fetched $f is not in the cache"
+done
+cmp -s "$fetched/demo_1.0-1.dsc" "$files/demo_1.0-1.dsc" || fail "the cache holds another demo_1.0-1.dsc"
+
+# --- the private deb-src list from apt's one-line and deb822 files ---------------------------
+mkdir -p "$work/etc/sources.list.d"
+cat >"$work/etc/sources.list" <<'EOF'
+deb [arch=amd64 signed-by=/k1.gpg] http://deb.debian.org/debian bookworm main contrib  # ours
+deb http://deb.debian.org/debian-security bookworm-security main
+deb-src http://deb.debian.org/debian bookworm main
+deb https://example.org/apt stable main
+EOF
+cat >"$work/etc/sources.list.d/debian.sources" <<'EOF'
+Types: deb deb-src
+URIs: http://a.example/debian http://b.example/debian
+# a comment inside
+Suites: bookworm bookworm-updates trixie
+Components: main
+Signed-By: /k2.gpg
+
+types: deb
+enabled: no
+uris: http://c.example/debian
+suites: bookworm
+components: main
+
+Types: deb
+URIs: http://d.example/debian
+Suites: bookworm
+Components: main non-free
+Signed-By:
+ -----BEGIN PGP PUBLIC KEY BLOCK-----
+ .
+ -----END PGP PUBLIC KEY BLOCK-----
+EOF
+want="deb-src [arch=amd64 signed-by=/k1.gpg] http://deb.debian.org/debian bookworm main contrib
+deb-src http://deb.debian.org/debian-security bookworm-security main
+deb-src [signed-by=/k2.gpg] http://a.example/debian bookworm main
+deb-src [signed-by=/k2.gpg] http://b.example/debian bookworm main
+deb-src [signed-by=/k2.gpg] http://a.example/debian bookworm-updates main
+deb-src [signed-by=/k2.gpg] http://b.example/debian bookworm-updates main
+deb-src http://d.example/debian bookworm main non-free"
+got=$(cd "$tools" && /usr/bin/python3 -B -c 'import sys, sourcelock
+print("\n".join(sourcelock.deb_src_lines(sys.argv[1], "bookworm")))' "$work/etc")
+[ "$got" = "$want" ] || fail "the deb-src lines from apt's files: got
+$got"
+
+# --- the toolchain ----------------------------------------------------------------------
+while IFS='|' read -r installed want_rc pattern; do
+  rc=0
+  out=$(FAKE_DPKG=$installed "$tools/sourcelock.py" toolchain --lock "$work/lock" 2>&1) || rc=$?
+  if [ "$rc" -ne "$want_rc" ] || { [ -n "$pattern" ] && { [ "$(wc -l <<<"$out")" -ne 1 ] || [[ "$out" != *"$pattern"* ]]; }; } ||
+     { [ -z "$pattern" ] && [ -n "$out" ]; }; then
+    fail "toolchain at '$installed': wanted status $want_rc and \"$pattern\", got (status $rc): $out"
+  fi
+done <<'CASES'
+3|0|
+4|1|fake-toolchain 4 (locked: 3); install the locked versions (apt-get install fake-toolchain=3
+|1|fake-toolchain not installed (locked: 3)
+CASES
+
+# --- update-lock: 1.0.3 listed but not served, 1.0.2 served --------------------------------
+src=$work/build/demo-1.0.2
+mkdir -p "$src/debian/source" "$work/archive/demo=1.0.2"
+echo "3.0 (native)" >"$src/debian/source/format"
+printf 'Source: demo\nMaintainer: Test <test@example.org>\n\nPackage: demo\nArchitecture: all\nDescription: test\n test\n' \
+  >"$src/debian/control"
+for v in 1.0.2:CVE-2024-0002 1.0.1:CVE-2024-0001; do
+  printf 'demo (%s) bookworm; urgency=medium\n\n  * Fix %s.\n\n -- Test <test@example.org>  Mon, 01 Jan 2024 00:00:00 +0000\n\n' \
+    "${v%%:*}" "${v#*:}"
+done >"$src/debian/changelog"
+(cd "$work/build" && dpkg-source -b demo-1.0.2 >/dev/null 2>&1) || fail "dpkg-source could not build the test package"
+cp "$work/build"/demo_1.0.2.* "$work/archive/demo=1.0.2/"
+{
+  printf 'Package: demo\nVersion: 1.0.3\nChecksums-Sha256:\n %s 10 demo_1.0.3.dsc\n\n' $zero
+  printf 'Package: demo\nVersion: 1.0.2\nChecksums-Sha256:\n'
+  sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
+  printf '\nPackage: demo\nVersion: 1.0.1\nChecksums-Sha256:\n %s 10 demo_1.0.1.dsc\n' $zero
+} >"$work/showsrc.demo"
+write_update_lock() {
+  printf '# a test lock\n\nSource: demo\nVersion: 1.0.1\nWhy: a test package\nChecksums-Sha256:\n'
+  printf ' %s 10 demo_1.0.1.dsc\n\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n' $zero
+}
+write_update_lock >"$work/update.lock"
+rm -rf "$work/cache" && mkdir -p "$work/cache"
+
+out=$(FAKE_APT=serve FAKE_DPKG=3 "$tools/sourcelock.py" update --check --lock "$work/update.lock" 2>&1) || fail "update --check failed: $out"
+[[ "$out" == *"demo: 1.0.1 locked; listed: 1.0.3, 1.0.2"* && "$out" == *"fake-toolchain: 3 locked; apt's candidate on this machine: 4"* ]] ||
+  fail "update --check should list 1.0.3 and 1.0.2, and the toolchain's candidate: $out"
+out=$(FAKE_APT=offline "$tools/sourcelock.py" update --check --lock "$work/update.lock" 2>&1) ||
+  fail "update --check offline should exit 0: $out"
+[[ "$out" == *"could not check the Debian sources"* ]] || fail "update --check offline should say it could not check: $out"
+write_update_lock | cmp -s - "$work/update.lock" || fail "update --check changed the lock"
+
+out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --lock "$work/update.lock" --cache "$work/cache" 2>&1) ||
+  fail "update failed: $out"
+[[ "$out" == *"demo 1.0.3 is listed but cannot be fetched: 404 Not Found"*"; passed over"* ]] ||
+  fail "update should pass over 1.0.3: $out"
+grep -qx '  demo: 1.0.1 -> 1.0.2: CVE-2024-0002' <<<"$out" || fail "update should name CVE-2024-0002 alone: $out"
+grep -qx '  fake-toolchain: 3 -> 4: .*' <<<"$out" || fail "update should move the toolchain to 4: $out"
+{
+  printf '# a test lock\n\nSource: demo\nVersion: 1.0.2\nWhy: a test package\nChecksums-Sha256:\n'
+  sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
+  printf '\nPackage: fake-toolchain\nVersion: 4\nWhy: a test compiler\n'
+} | diff - "$work/update.lock" >/dev/null || fail "the lock update wrote: $(cat "$work/update.lock")"
+[ -f "$work/cache/downloads/demo/1.0.2/.complete" ] || fail "update should leave demo 1.0.2 in the cache"
+
+# --- the sources archive ---------------------------------------------------------------------
+repo=$work/repo
+mkdir -p "$repo/windows" "$repo/scripts"
+write_lock 1.0-1 >"$repo/windows/sources.lock"
+printf 'readme\n' >"$repo/README"
+printf '#!/bin/sh\n' >"$repo/scripts/run" && chmod 755 "$repo/scripts/run"
+export GIT_AUTHOR_DATE="2024-01-02T03:04:05Z" GIT_COMMITTER_DATE="2024-01-02T03:04:05Z"
+git -C "$repo" init -q && git -C "$repo" add -A &&
+  git -C "$repo" -c user.name=t -c user.email=t@example.org commit -q -m one
+commit=$(git -C "$repo" rev-parse HEAD)
+rm -rf "$work/cache" && mkdir -p "$work/cache" && in_cache demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz
+mkdir -p "$repo/sources" && cp "$files/extra-2.tar.xz" "$repo/sources/"
+export SONAVI_WIN_CACHE=$work/cache
+unset SONAVI_SOURCES
+"$tools/sourcesarchive.py" make --top "$repo" --version v1 --out "$work/a.tar" || fail "the sources archive could not be made"
+sleep 1
+"$tools/sourcesarchive.py" make --top "$repo" --version v1 --out "$work/b.tar" || fail "the sources archive could not be made again"
+cmp -s "$work/a.tar" "$work/b.tar" || fail "the sources archive differs when made twice"
+/usr/bin/python3 - "$work/a.tar" "$commit" <<'EOF' || fail "the sources archive is not as it should be"
+import sys, tarfile
+path, commit = sys.argv[1:]
+top = "Sonavi-Voreinstellungen-v1"
+want = {
+    top: 0o755, f"{top}/README": 0o644, f"{top}/VERSION": 0o644, f"{top}/scripts": 0o755,
+    f"{top}/scripts/run": 0o755, f"{top}/sources": 0o755, f"{top}/windows": 0o755,
+    f"{top}/windows/sources.lock": 0o644, f"{top}/sources/demo_1.0-1.dsc": 0o644,
+    f"{top}/sources/demo_1.0.orig.tar.gz": 0o644, f"{top}/sources/demo_1.0-1.debian.tar.xz": 0o644,
+    f"{top}/sources/extra-2.tar.xz": 0o644,
+}
+with tarfile.open(path) as t:
+    members = t.getmembers()
+    names = [m.name for m in members]
+    ok = names == sorted(want) and all(m.mode == want[m.name] for m in members)
+    ok &= all((m.mtime, m.uid, m.gid, m.uname, m.gname) == (1704164645, 0, 0, "", "") for m in members)
+    version = t.extractfile(f"{top}/VERSION").read().decode()
+    ok &= version == f"Version: v1\nCommit: {commit}\nCommit-Time: 1704164645\n"
+    ok &= t.extractfile(f"{top}/sources/extra-2.tar.xz").read() == b"extra 2\n"
+if not ok:
+    sys.exit("\n".join(f"{oct(m.mode)} {m.mtime} {m.uid}/{m.gid} {m.name}" for m in members) + "\n" + version)
+EOF
+"$tools/sourcesarchive.py" check --top "$repo" --version v1 "$work/a.tar" >/dev/null || fail "check rejects a good sources archive"
+# Unpacked, without git, the version comes from its VERSION file.
+mkdir -p "$work/unpacked" && tar -xf "$work/a.tar" -C "$work/unpacked"
+mkdir -p "$work/unpacked/Sonavi-Voreinstellungen-v1/scripts/lib" && cp "$version_helper" "$work/unpacked/Sonavi-Voreinstellungen-v1/scripts/lib/"
+[ "$("$work/unpacked/Sonavi-Voreinstellungen-v1/scripts/lib/version")" = v1 ] &&
+  [ "$("$work/unpacked/Sonavi-Voreinstellungen-v1/scripts/lib/version" --time)" = 1704164645 ] ||
+  fail "scripts/lib/version does not read VERSION in an unpacked sources archive"
+# A commit later, the archive no longer matches HEAD.
+printf 'readme, changed\n' >"$repo/README"
+git -C "$repo" -c user.name=t -c user.email=t@example.org commit -q -am two
+out=$("$tools/sourcesarchive.py" check --top "$repo" --version v1 "$work/a.tar") && fail "check passed an archive of another commit"
+[[ "$out" == *"its VERSION does not name v1"* && "$out" == *"README differs from HEAD's tree"* ]] ||
+  fail "check should name VERSION and README: $out"
+
+exit $failed

@@ -1,0 +1,593 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+"""The sources and the toolchain that windows/sources.lock names, for
+scripts/build-windows, scripts/update-lock and scripts/release.
+
+  sourcelock.py get --cache DIR --links DIR [--log FILE]
+      every locked source to hand and checked by SHA-256; prints one line per
+      source: KIND, NAME, the .dsc or tarball, and what the cache key calls it
+      (tab-separated). A Debian source whose files are all in one folder is
+      named there; otherwise its files are linked together into --links.
+  sourcelock.py toolchain [--log FILE]
+      the installed toolchain packages against the lock
+  sourcelock.py update [--check] --cache DIR
+      scripts/update-lock
+
+Options for all: --lock FILE (default windows/sources.lock), --root DIR (the
+project, whose sources/ folder is looked in first).
+
+A locked file is taken from ROOT/sources/, from the folder SONAVI_SOURCES
+names, from the cache (CACHE/downloads/NAME/VERSION/, complete ones only), or
+else fetched with apt through a private deb-src list made from /etc/apt. A
+fetch goes to a temporary folder and into the cache only when every file has
+its locked SHA-256. Whatever stops it is said in one line (exit status 1).
+"""
+
+import argparse
+import glob
+import gzip
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import textwrap
+import time
+
+from debian import deb822
+from debian.changelog import Changelog
+from debian.debian_support import Version
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+LOCK = os.path.join(ROOT, "windows", "sources.lock")
+# The field that names an entry, by kind.
+NAME_FIELD = {"debian": "Source", "tarball": "Tarball", "toolchain": "Package"}
+FORWARD = "move the lock forward with scripts/update-lock"
+
+
+class Stop(Exception):
+    """What stops the command, in one line."""
+
+
+class Entry:
+    def __init__(self, kind, name, version="", why="", origin="", files=()):
+        self.kind, self.name, self.version = kind, name, version
+        self.why, self.origin = why, origin
+        self.files = list(files)  # (sha256, size, file name)
+
+    def __str__(self):
+        return f"{self.name} {self.version}".strip()
+
+
+def one_line(text):
+    return " ".join(text.split())
+
+
+def read_lock(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return parse_lock(f.read(), path)
+    except OSError as e:
+        raise Stop(f"{path}: {e.strerror}")
+
+
+def parse_lock(text, path="windows/sources.lock"):
+    entries = []
+    for p in deb822.Deb822.iter_paragraphs(text.splitlines(), use_apt_pkg=False):
+        kinds = [k for k, field in NAME_FIELD.items() if field in p]
+        if len(kinds) != 1:
+            raise Stop(f"{path}: an entry needs one of Source, Tarball or Package: {dict(p)}")
+        kind = kinds[0]
+        files = []
+        for line in p.get("Checksums-Sha256", "").splitlines():
+            if line.strip():
+                sha, size, name = line.split()
+                files.append((sha, int(size), name))
+        entries.append(Entry(kind, p[NAME_FIELD[kind]], p.get("Version", ""),
+                             one_line(p.get("Why", "")), one_line(p.get("Origin", "")), files))
+    return entries
+
+
+def folded(field, text):
+    return textwrap.fill(f"{field}: {text}", width=78, subsequent_indent=" ",
+                         break_long_words=False, break_on_hyphens=False)
+
+
+def header(path):
+    """The comment lines that open the lock, which stay as they are."""
+    lines = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if not line.startswith("#"):
+                break
+            lines.append(line)
+    return "".join(lines)
+
+
+def write_lock(path, entries):
+    out = [header(path)]
+    for e in entries:
+        lines = [f"{NAME_FIELD[e.kind]}: {e.name}"]
+        if e.version:
+            lines.append(f"Version: {e.version}")
+        lines.append(folded("Why", e.why))
+        if e.origin:
+            lines.append(folded("Origin", e.origin))
+        if e.files:
+            lines.append("Checksums-Sha256:")
+            lines += [f" {sha} {size} {name}" for sha, size, name in e.files]
+        out.append("\n".join(lines) + "\n")
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        f.write("\n".join(out))
+    os.replace(path + ".tmp", path)
+
+
+# --- finding the locked files -------------------------------------------------
+
+
+def sha256_file(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
+
+
+def has(path, sha, size):
+    return os.path.getsize(path) == size and sha256_file(path) == sha
+
+
+def default_cache():
+    """The cache folder, as scripts/build-windows has it."""
+    if os.environ.get("SONAVI_WIN_CACHE"):
+        return os.environ["SONAVI_WIN_CACHE"]
+    return os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"),
+                        "sonavi-voreinstellungen")
+
+
+def cache_dir(cache, name, version):
+    return os.path.join(cache, "downloads", name, version)
+
+
+def places(root, cache, entry):
+    """Where ENTRY's files are looked for, in this order, as (what to call it,
+    folder)."""
+    out = [("sources/", os.path.join(root, "sources"))]
+    if os.environ.get("SONAVI_SOURCES"):
+        out.append(("SONAVI_SOURCES", os.path.abspath(os.environ["SONAVI_SOURCES"])))
+    d = cache_dir(cache, entry.name, entry.version)
+    if os.path.exists(os.path.join(d, ".complete")):
+        out.append(("the cache", d))
+    return out
+
+
+def find_local(root, cache, entry):
+    """ENTRY's files that are at hand, by name; a missing one is None. A file
+    found with another size or SHA-256 stops: it is never passed over for a
+    place further down."""
+    found = {}
+    for sha, size, name in entry.files:
+        found[name] = None
+        for where, folder in places(root, cache, entry):
+            path = os.path.join(folder, name)
+            if not os.path.isfile(path):
+                continue
+            if not has(path, sha, size):
+                raise Stop(f"{entry}: {where} holds a {name} whose SHA-256 is not the one "
+                           f"windows/sources.lock names; replace it with the locked file "
+                           f"(from the release's sources archive) or {FORWARD}")
+            found[name] = path
+            break
+    return found
+
+
+def require_complete(entry):
+    if not entry.version or not entry.files:
+        raise Stop(f"{entry.name}: windows/sources.lock names no version or files for it; "
+                   f"run scripts/update-lock")
+    wanted = entry.files
+    if entry.kind == "debian":
+        wanted = [n for _, _, n in entry.files if n.endswith(".dsc")]
+    if len(wanted) != 1:
+        raise Stop(f"{entry}: windows/sources.lock names {len(wanted)} "
+                   f"{'.dsc files' if entry.kind == 'debian' else 'files'} for it, not one")
+
+
+# --- apt, through a private deb-src list --------------------------------------
+
+
+def codename():
+    with open("/etc/os-release", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("VERSION_CODENAME="):
+                return line.split("=", 1)[1].strip().strip('"')
+    raise Stop("cannot tell the Debian release from /etc/os-release")
+
+
+def deb_src_lines(etc="/etc/apt", release=None):
+    """deb-src lines for Debian's own entries in apt's configuration, those of
+    this release's suites (bookworm, bookworm-updates, bookworm-security):
+    other repositories serve no sources of the chain."""
+    release = release or codename()
+
+    def ours(suite):
+        return suite == release or suite.startswith(release + "-")
+
+    lines = []
+    lists = sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.list")))
+    for path in [os.path.join(etc, "sources.list")] + lists:
+        if not os.path.isfile(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                words = line.split("#", 1)[0].split()
+                if not words or words[0] != "deb":
+                    continue
+                words = words[1:]
+                options = []
+                if words and words[0].startswith("["):
+                    while words:
+                        options.append(words.pop(0))
+                        if options[-1].endswith("]"):
+                            break
+                if len(words) >= 2 and ours(words[1]):
+                    lines.append(" ".join(["deb-src", *options, *words]))
+    for path in sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.sources"))):
+        with open(path, encoding="utf-8") as f:
+            for p in deb822.Deb822.iter_paragraphs(f, use_apt_pkg=False):
+                if "deb" not in p.get("Types", "").split() or p.get("Enabled", "yes").lower() == "no":
+                    continue
+                # A key given inline is left to apt's own keyrings.
+                signed = p.get("Signed-By", "").strip()
+                options = [f"[signed-by={signed}]"] if signed.startswith("/") else []
+                components = p.get("Components", "").split()
+                for suite in filter(ours, p.get("Suites", "").split()):
+                    for uri in p.get("URIs", "").split():
+                        lines.append(" ".join(["deb-src", *options, uri, suite, *components]))
+    return list(dict.fromkeys(lines))
+
+
+class Apt:
+    """apt-get and apt-cache with a deb-src list, lists and cache of their own
+    in a temporary folder: the system's apt configuration stays as it is."""
+
+    def __init__(self, log=None):
+        self.dir = tempfile.mkdtemp(prefix="sonavi-apt-")
+        self.log = log
+        self.updated = None
+
+    def close(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def run(self, tool, *args, cwd=None):
+        opts = ["-o", f"Dir::Etc::SourceList={self.dir}/sources.list",
+                "-o", "Dir::Etc::SourceParts=/dev/null",
+                "-o", f"Dir::State::Lists={self.dir}/lists",
+                "-o", f"Dir::Cache={self.dir}/cache"]
+        try:
+            out = subprocess.run([tool, *opts, *args], cwd=cwd, capture_output=True, text=True)
+        except OSError as e:
+            raise Stop(f"{tool}: {e.strerror}")
+        text = out.stdout + out.stderr
+        if self.log:
+            with open(self.log, "a", encoding="utf-8") as f:
+                f.write(f"$ {tool} {' '.join(args)}\n{text}")
+        return out.returncode == 0, text
+
+    def update(self):
+        """Reads the lists once; False when that failed (offline)."""
+        if self.updated is None:
+            lines = deb_src_lines()
+            if not lines:
+                raise Stop("found no Debian entries in /etc/apt to derive deb-src lines from")
+            for d in ("lists/partial", "cache/archives/partial"):
+                os.makedirs(os.path.join(self.dir, d))
+            with open(os.path.join(self.dir, "sources.list"), "w", encoding="utf-8") as f:
+                f.write("\n".join(lines) + "\n")
+            # apt-get update exits 0 when it could fetch nothing.
+            ok, text = self.run("apt-get", "update")
+            self.updated = ok and not re.search(r"^(Err:|W: Failed to fetch)", text, re.M)
+        return self.updated
+
+    def listed(self, package):
+        """The versions of a source package that the lists name, newest first,
+        each with its files (sha256, size, name) as the signed index has them."""
+        ok, text = self.run("apt-cache", "showsrc", "--only-source", package)
+        found = {}
+        for p in deb822.Deb822.iter_paragraphs(text.splitlines(), use_apt_pkg=False) if ok else ():
+            if p.get("Package") == package and "Version" in p:
+                sums = (line.split() for line in p.get("Checksums-Sha256", "").splitlines() if line.strip())
+                found[p["Version"]] = [(sha, int(size), name) for sha, size, name in sums]
+        return sorted(found.items(), key=lambda kv: Version(kv[0]), reverse=True)
+
+    def download(self, package, version, dest):
+        """Fetches a source package's files into DEST; apt checks them against
+        the signed index. Returns None, or why it could not."""
+        self.update()
+        ok, text = self.run("apt-get", "source", "--download-only", f"{package}={version}", cwd=dest)
+        if ok:
+            return None
+        if re.search(r"\b404\b", text):
+            return "404 Not Found: the archive lists it but does not serve its files"
+        if not self.updated:
+            return "apt-get update failed (no network?)"
+        if "Can not find version" in text or "Unable to find a source package" in text:
+            return "the archive does not list it"
+        errors = [l for l in text.splitlines() if l.startswith("E: ")]
+        return errors[0][3:] if errors else "apt-get failed"
+
+
+def fetch(cache, entry, apt):
+    """ENTRY's files into the cache, through a temporary folder: only all of
+    them, and only with the SHA-256s that ENTRY names. Returns their paths, or
+    None and why not."""
+    tmp = tempfile.mkdtemp(prefix="sonavi-fetch-")
+    try:
+        why = apt.download(entry.name, entry.version, tmp)
+        if why:
+            return None, why
+        for sha, size, name in entry.files:
+            path = os.path.join(tmp, name)
+            if not os.path.isfile(path) or not has(path, sha, size):
+                return None, f"the archive serves a {name} whose SHA-256 is not the locked one"
+        dest = cache_dir(cache, entry.name, entry.version)
+        os.makedirs(dest, exist_ok=True)
+        for _, _, name in entry.files:
+            shutil.move(os.path.join(tmp, name), os.path.join(dest, name))
+        open(os.path.join(dest, ".complete"), "w").close()
+        return {name: os.path.join(dest, name) for _, _, name in entry.files}, None
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+# --- the toolchain -------------------------------------------------------------
+
+
+def installed(package):
+    try:
+        out = subprocess.run(["dpkg-query", "-W", "-f=${db:Status-Status} ${Version}", package],
+                             capture_output=True, text=True)
+    except OSError as e:
+        raise Stop(f"dpkg-query: {e.strerror}")
+    status, _, version = out.stdout.partition(" ")
+    return version if out.returncode == 0 and status == "installed" else None
+
+
+def check_toolchain(entries):
+    wrong = [(e, installed(e.name)) for e in entries if e.kind == "toolchain"]
+    wrong = [(e, have) for e, have in wrong if have != e.version]
+    if wrong:
+        raise Stop("the toolchain is not the one windows/sources.lock names: "
+                   + ", ".join(f"{e.name} {have or 'not installed'} (locked: {e.version})" for e, have in wrong)
+                   + "; install the locked versions (apt-get install "
+                   + " ".join(f"{e.name}={e.version}" for e, _ in wrong)
+                   + "; snapshot.debian.org keeps older ones) or " + FORWARD)
+
+
+# --- the commands --------------------------------------------------------------
+
+
+def get(args, say):
+    """Every locked source at hand and checked, fetched where it is not."""
+    entries = [e for e in read_lock(args.lock) if e.kind != "toolchain"]
+    for e in entries:
+        require_complete(e)
+    found = {e: find_local(args.root, args.cache, e) for e in entries}
+    apt = None
+    try:
+        for e in entries:
+            if None not in found[e].values():
+                continue
+            if e.kind != "debian":
+                missing = [n for n, p in found[e].items() if p is None]
+                where = "sources/" + (", SONAVI_SOURCES" if os.environ.get("SONAVI_SOURCES") else "")
+                raise Stop(f"{e} cannot be had: {', '.join(missing)} is in none of {where} or the cache; "
+                           f"put it in sources/ (from the release's sources archive, or: {e.origin})")
+            apt = apt or Apt(args.log)
+            found[e], why = fetch(args.cache, e, apt)
+            if why:
+                raise Stop(f"{e} cannot be had: it is not at hand, and apt cannot fetch it ({why}); "
+                           f"put its files in sources/ (from the release's sources archive) or {FORWARD}")
+            say(f"fetched {e} with apt into the cache")
+    finally:
+        if apt:
+            apt.close()
+    rows = []
+    for e in entries:
+        paths = found[e]
+        if e.kind == "tarball":
+            sha, _, name = e.files[0]
+            rows.append((e.kind, e.name, os.path.abspath(paths[name]), f"{name} sha256:{sha}"))
+            continue
+        dsc = [n for _, _, n in e.files if n.endswith(".dsc")]
+        folders = {os.path.dirname(p) for p in paths.values()}
+        if len(folders) == 1:
+            path = paths[dsc[0]]
+        else:
+            # dpkg-source wants a package's files side by side.
+            folder = os.path.join(args.links, e.name)
+            os.makedirs(folder, exist_ok=True)
+            for name, p in paths.items():
+                os.symlink(os.path.abspath(p), os.path.join(folder, name))
+            path = os.path.join(folder, dsc[0])
+        rows.append((e.kind, e.name, os.path.abspath(path), dsc[0][:-len(".dsc")]))
+    for row in rows:
+        print("\t".join(row))
+
+
+def cves_between(changelog_text, old, new):
+    """The CVE ids that the changelog's entries after OLD up to NEW name."""
+    ids = []
+    for block in Changelog(changelog_text, strict=False):
+        v = Version(str(block.version))
+        if v > Version(new):
+            continue
+        if old and v <= Version(old):
+            break
+        for cve in re.findall(r"CVE-\d{4}-\d{4,}", "\n".join(block.changes())):
+            if cve not in ids:
+                ids.append(cve)
+    return ids
+
+
+def source_changelog(dsc):
+    with tempfile.TemporaryDirectory(prefix="sonavi-changelog-") as tmp:
+        out = subprocess.run(["dpkg-source", "--skip-patches", "-x", dsc, os.path.join(tmp, "src")],
+                             capture_output=True, text=True)
+        path = os.path.join(tmp, "src", "debian", "changelog")
+        if out.returncode != 0 or not os.path.isfile(path):
+            return None
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+
+def installed_changelog(package):
+    for path in glob.glob(f"/usr/share/doc/{package}/changelog.Debian.gz"):
+        with gzip.open(path, "rt", encoding="utf-8", errors="replace") as f:
+            return f.read()
+    return None
+
+
+def change_line(e, old, changelog):
+    if old == e.version:
+        return f"  {e.name}: {old} (unchanged)"
+    if not old:
+        return f"  {e.name}: {e.version} (new)"
+    if changelog is None:
+        cves = "its changelog could not be read"
+    else:
+        ids = cves_between(changelog, old, e.version)
+        cves = ", ".join(ids) if ids else "no CVE named in Debian's changelog"
+    return f"  {e.name}: {old} -> {e.version}: {cves}"
+
+
+def move_forward(e, apt, cache):
+    """E at the newest version apt can fetch, and that version's changelog; a
+    version listed before its files are served is passed over, with a line
+    that says so."""
+    for version, files in apt.listed(e.name):
+        if e.version and Version(version) <= Version(e.version):
+            break
+        new = Entry(e.kind, e.name, version, e.why, e.origin, files)
+        folder = cache_dir(cache, e.name, version)
+        paths = {n: os.path.join(folder, n) for _, _, n in files}
+        if not (os.path.exists(os.path.join(folder, ".complete"))
+                and all(os.path.isfile(paths[n]) and has(paths[n], s, z) for s, z, n in files)):
+            paths, why = fetch(cache, new, apt)
+            if why:
+                print(f"update-lock: {e.name} {version} is listed but cannot be fetched: {why}; passed over")
+                continue
+        dsc = next(p for n, p in paths.items() if n.endswith(".dsc"))
+        return new, source_changelog(dsc)
+    if not e.version:
+        raise Stop(f"{e.name}: apt can fetch no version of it")
+    return e, None
+
+
+def update(args):
+    entries = read_lock(args.lock)
+    apt = Apt()
+    try:
+        online = apt.update()
+        if args.check:
+            return check_for_updates(entries, apt, online)
+        if not online:
+            raise Stop("apt-get update failed (no network?); windows/sources.lock stays as it is")
+        lines = []
+        for i, e in enumerate(entries):
+            old = e.version
+            if e.kind == "debian":
+                entries[i], changelog = move_forward(e, apt, args.cache)
+            elif e.kind == "toolchain":
+                entries[i] = Entry(e.kind, e.name, installed(e.name), e.why, e.origin)
+                if not entries[i].version:
+                    raise Stop(f"{e.name} is not installed; install it (scripts/build-windows does) "
+                               "and run this again")
+                changelog = installed_changelog(e.name)
+            else:
+                lines.append(f"  {e.name}: {old} (a tarball: moved by hand, see its Origin)")
+                continue
+            lines.append(change_line(entries[i], old, changelog))
+    finally:
+        apt.close()
+    write_lock(args.lock, entries)
+    shown = os.path.relpath(args.lock, ROOT) if args.lock.startswith(ROOT + os.sep) else args.lock
+    print(f"update-lock: {shown} written; old -> new version and the CVE ids "
+          "Debian's changelogs name between them:")
+    print("\n".join(lines))
+
+
+def candidate(package):
+    out = subprocess.run(["apt-cache", "policy", package], capture_output=True, text=True)
+    m = re.search(r"^\s*Candidate:\s*(\S+)", out.stdout, re.M)
+    return m.group(1) if m and m.group(1) != "(none)" else None
+
+
+def check_for_updates(entries, apt, online):
+    """Prints what could move forward; it only reports."""
+    newer = []
+    if online:
+        for e in entries:
+            if e.kind == "debian":
+                listed = [v for v, _ in apt.listed(e.name)
+                          if not e.version or Version(v) > Version(e.version)]
+                if listed:
+                    newer.append(f"  {e.name}: {e.version} locked; listed: {', '.join(listed)}")
+    else:
+        print("update-lock: could not check the Debian sources: apt-get update failed (no network?)")
+    for e in entries:
+        if e.kind == "toolchain":
+            c = candidate(e.name)
+            if c and c != e.version:
+                newer.append(f"  {e.name}: {e.version} locked; apt's candidate on this machine: {c}")
+    if newer:
+        print("update-lock: newer versions than windows/sources.lock names (scripts/update-lock moves to "
+              "the newest it can fetch):")
+        print("\n".join(newer))
+    elif online:
+        print("update-lock: windows/sources.lock names the newest versions listed")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("command", choices=["get", "toolchain", "update"])
+    ap.add_argument("--lock", default=LOCK)
+    ap.add_argument("--root", default=ROOT)
+    ap.add_argument("--cache", default=default_cache())
+    ap.add_argument("--links")
+    ap.add_argument("--log")
+    ap.add_argument("--check", action="store_true")
+    args = ap.parse_args()
+    if args.command == "get" and not args.links:
+        ap.error("get needs --links")
+    args.root = os.path.abspath(args.root)
+
+    def say(message):
+        line = f"[build-windows {time.strftime('%H:%M:%S')}] {message}"
+        print(line, file=sys.stderr)
+        if args.log:
+            with open(args.log, "a", encoding="utf-8") as f:
+                f.write(line + "\n")
+
+    try:
+        if args.command == "get":
+            get(args, say)
+        elif args.command == "toolchain":
+            check_toolchain(read_lock(args.lock))
+        else:
+            update(args)
+    except Stop as e:
+        if args.command == "update" and args.check:
+            print(f"update-lock: could not check: {e}")
+            return
+        if args.command == "update":
+            sys.exit(f"update-lock: {e}")
+        say(f"ERROR: {e}")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,182 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+"""The sources archive beside each release, for scripts/release:
+Sonavi-Voreinstellungen-<version>-sources.tar, one top folder
+Sonavi-Voreinstellungen-<version>/ with the project's tree at HEAD (git
+archive), a VERSION file for scripts/lib/version, and in sources/ every file
+that this tree's windows/sources.lock names. Unpacked, scripts/build-windows
+builds the same executable from it, without git and without network.
+
+  sourcesarchive.py make --version V --out FILE [--top DIR]
+  sourcesarchive.py check --version V FILE [--top DIR]
+
+The same commit and the same locked files give the same bytes: a fixed order
+(by path), every entry with the commit's time, owner and group 0 without
+names, modes 0644 and 0755 (the tree's executable bits kept), GNU tar format.
+The locked files are taken from where scripts/build-windows finds them
+(sources/, SONAVI_SOURCES, the cache); none is fetched.
+"""
+
+import argparse
+import hashlib
+import io
+import os
+import subprocess
+import sys
+import tarfile
+
+sys.dont_write_bytecode = True  # no __pycache__ in the tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sourcelock  # noqa: E402
+
+PRODUCT = "Sonavi-Voreinstellungen"
+LOCK = "windows/sources.lock"
+
+
+def name(version):
+    return f"{PRODUCT}-{version}-sources.tar"
+
+
+def git(top, *args, binary=False):
+    try:
+        out = subprocess.run(["git", "-C", top, *args], capture_output=True, check=True)
+    except (OSError, subprocess.CalledProcessError) as e:
+        raise sourcelock.Stop(f"git {' '.join(args)} failed in {top} (the sources archive is packed "
+                              f"from a clone): {getattr(e, 'stderr', b'').decode().strip() or e}")
+    return out.stdout if binary else out.stdout.decode().strip()
+
+
+def version_file(version, commit, when):
+    return f"Version: {version}\nCommit: {commit}\nCommit-Time: {when}\n".encode()
+
+
+def tree(top):
+    """HEAD's tree as {path: (kind, mode, data)}, kind "file", "symlink" or "dir"."""
+    items = {}
+    with tarfile.open(fileobj=io.BytesIO(git(top, "archive", "--format=tar", "HEAD", binary=True))) as t:
+        for m in t:
+            if m.isdir():
+                items[m.name.rstrip("/")] = ("dir", 0o755, None)
+            elif m.issym():
+                items[m.name] = ("symlink", 0o777, m.linkname)
+            elif m.isfile():
+                items[m.name] = ("file", 0o755 if m.mode & 0o100 else 0o644, t.extractfile(m).read())
+    return items
+
+
+def make(top, version, out):
+    commit, when = git(top, "rev-parse", "HEAD"), int(git(top, "log", "-1", "--format=%ct", "HEAD"))
+    items = tree(top)
+    items["VERSION"] = ("file", 0o644, version_file(version, commit, when))
+    items["sources"] = ("dir", 0o755, None)
+    # The lock of the tree that is packed, not of the work tree.
+    cache = sourcelock.default_cache()
+    for e in sourcelock.parse_lock(items[LOCK][2].decode("utf-8")):
+        if e.kind == "toolchain":
+            continue
+        sourcelock.require_complete(e)
+        for file, path in sourcelock.find_local(top, cache, e).items():
+            if path is None:
+                raise sourcelock.Stop(f"{e}: {file} is not at hand; scripts/build-windows --fetch-only "
+                                      "fetches every locked file")
+            items[f"sources/{file}"] = ("path", 0o644, path)
+
+    prefix = f"{PRODUCT}-{version}"
+    tmp = out + ".tmp"
+    with open(tmp, "wb") as f, tarfile.open(fileobj=f, mode="w", format=tarfile.GNU_FORMAT) as tar:
+        for path in [""] + sorted(items):
+            kind, mode, payload = items[path] if path else ("dir", 0o755, None)
+            info = tarfile.TarInfo(f"{prefix}/{path}".rstrip("/"))
+            info.mtime, info.mode = when, mode
+            info.uid = info.gid = 0
+            info.uname = info.gname = ""
+            if kind == "dir":
+                info.type = tarfile.DIRTYPE
+                tar.addfile(info)
+            elif kind == "symlink":
+                info.type, info.linkname = tarfile.SYMTYPE, payload
+                tar.addfile(info)
+            elif kind == "file":
+                info.size = len(payload)
+                tar.addfile(info, io.BytesIO(payload))
+            else:
+                info.size = os.path.getsize(payload)
+                with open(payload, "rb") as data:
+                    tar.addfile(info, data)
+    os.replace(tmp, out)
+
+
+def blob_id(data):
+    return hashlib.sha1(b"blob %d\0" % len(data) + data).hexdigest()
+
+
+def check(top, version, path):
+    """What is wrong with the sources archive PATH, as a list of lines."""
+    commit, when = git(top, "rev-parse", "HEAD"), int(git(top, "log", "-1", "--format=%ct", "HEAD"))
+    prefix = f"{PRODUCT}-{version}/"
+    problems, packed = [], {}
+    try:
+        with tarfile.open(path) as tar:
+            for m in tar:
+                if not (m.name + "/").startswith(prefix):
+                    return [f"{m.name} lies outside the top folder {prefix}"]
+                if m.mtime != when or m.uid or m.gid or m.uname or m.gname:
+                    problems.append(f"{m.name} does not have the commit's time and owner 0")
+                rel = m.name[len(prefix):]
+                if m.isfile():
+                    data = tar.extractfile(m).read()
+                    packed[rel] = ("100755" if m.mode & 0o100 else "100644", data)
+                elif m.issym():
+                    packed[rel] = ("120000", m.linkname.encode())
+    except (OSError, tarfile.TarError) as e:
+        return [str(e)]
+
+    if packed.pop("VERSION", (None, None))[1] != version_file(version, commit, when):
+        problems.append(f"its VERSION does not name {version} at {commit}")
+    listed = git(top, "ls-tree", "-r", "-z", "HEAD").split("\0")
+    for line in filter(None, listed):
+        meta, file = line.split("\t", 1)
+        mode, _, blob = meta.split()
+        mine = packed.pop(file, None)
+        if mine is None:
+            problems.append(f"{file} of HEAD's tree is missing")
+        elif mine[0] != mode or blob_id(mine[1]) != blob:
+            problems.append(f"{file} differs from HEAD's tree")
+
+    sources = {k[len("sources/"):]: v[1] for k, v in packed.items() if k.startswith("sources/")}
+    lock = git(top, "show", f"HEAD:{LOCK}")
+    for e in sourcelock.parse_lock(lock):
+        for sha, size, file in e.files:
+            data = sources.pop(file, None)
+            if data is None:
+                problems.append(f"sources/{file} ({e}) is missing")
+            elif len(data) != size or hashlib.sha256(data).hexdigest() != sha:
+                problems.append(f"sources/{file} does not have the SHA-256 that {LOCK} names")
+    extra = [k for k in packed if not k.startswith("sources/")] + [f"sources/{s}" for s in sources]
+    problems += [f"{file} is neither in HEAD's tree nor locked" for file in sorted(extra)]
+    return problems
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("command", choices=["make", "check"])
+    ap.add_argument("file", nargs="?")
+    ap.add_argument("--version", required=True)
+    ap.add_argument("--out")
+    ap.add_argument("--top", default=sourcelock.ROOT)
+    args = ap.parse_intermixed_args()
+    try:
+        if args.command == "make":
+            make(args.top, args.version, args.out)
+        else:
+            problems = check(args.top, args.version, args.file)
+            for p in problems:
+                print(f"sourcesarchive: {args.file}: {p}")
+            sys.exit(1 if problems else 0)
+    except sourcelock.Stop as e:
+        sys.exit(f"sourcesarchive: {e}")
+
+
+if __name__ == "__main__":
+    main()
