@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# windows/notices/check-notices against a link map shaped like the Windows
+# windows/components/check-notices against a link map shaped like the Windows
 # executable's, with the toolchain's real runtime files: it passes when every
 # component linked in has a notice; it fails, naming the component, when the
 # notice of a Qt helper library, of third-party code compiled into Qt Core, of
