@@ -12,13 +12,12 @@ Usage: check_components.py   (windows/components/ beside it is the one tested)
 """
 
 import hashlib
-import importlib.machinery
-import importlib.util
 import json
 import os
 import shutil
 import subprocess
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -27,10 +26,12 @@ FAKE = os.path.join(HERE, "libfake")
 
 
 def load_tool(name):
-    loader = importlib.machinery.SourceFileLoader(name.replace("-", "_"), os.path.join(TOOLS, name))
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    # The tools are scripts without a .py ending: their code, run as a module.
+    path = os.path.join(TOOLS, name)
+    module = types.ModuleType(name.replace("-", "_"))
+    module.__file__ = path
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), module.__dict__)
     return module
 
 
@@ -101,7 +102,7 @@ class DebianPatches(unittest.TestCase):
         for text, expected in [
             ("CVE-2023-0800_CVE-2023-0801_CVE-2023-0802.patch",
              ["CVE-2023-0800", "CVE-2023-0801", "CVE-2023-0802"]),
-            ("CVE-2026-33416-part1.patch", ["CVE-2026-33416"]),
+            ("CVE-2026-33416-2.patch", ["CVE-2026-33416"]),
             ("previously fixed CVE 2026-33416.", ["CVE-2026-33416"]),
             ("cve-2024-7006 and again CVE-2024-7006", ["CVE-2024-7006"]),
             ("NOTCVE-2024-1 CVE-20245-1", []),
