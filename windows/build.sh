@@ -320,13 +320,20 @@ component_list=$BUILD_DIR/third-party-components.json
 notices_args=(--qt-prefix "$PREFIX"
   --qtbase-src "$SOURCES/qtbase" --qtimageformats-src "$SOURCES/qtimageformats"
   --debian-src "$SOURCES/libwebp" --debian-src "$SOURCES/tiff"
+  --debian-src "$SOURCES/libpng" --debian-src "$SOURCES/libjpeg"
+  --debian-src "$SOURCES/pcre2" --debian-src "$SOURCES/doubleconversion"
   --link-map "$BUILD_DIR/maps/$EXE_NAME.map"
   --output "$notices" --components "$component_list")
 read -r how file <<<"${origin[qtimageformats]}"
 [ "$how" != tarball ] || notices_args+=(--qtimageformats-tarball "$file")
-"$ROOT/windows/notices/third-party-notices" "${notices_args[@]}" >>"$LOG" 2>&1 ||
+# Our patches, each with the source folder it was applied to.
+for recipe in "${CHAIN[@]}"; do
+  p="${recipe}_patches[@]"
+  for p in ${!p+"${!p}"}; do notices_args+=(--patch "$recipe=$p"); done
+done
+"$ROOT/windows/components/third-party-notices" "${notices_args[@]}" >>"$LOG" 2>&1 ||
   die "could not write $notices and $component_list"
-"$ROOT/windows/notices/check-notices" "$BUILD_DIR/maps/$EXE_NAME.map" "$notices" "$component_list" 2>&1 |
+"$ROOT/windows/components/check-notices" "$BUILD_DIR/maps/$EXE_NAME.map" "$notices" "$component_list" 2>&1 |
   tee -a "$LOG" | sed 's/^/  /'
 [ "${PIPESTATUS[0]}" -eq 0 ] || die "THIRD-PARTY-NOTICES.txt or $(basename "$component_list") does not cover what $EXE_NAME links"
 # Nothing of a library that Qt bundles in its source, where configure can take

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# windows/notices/check-notices against a link map shaped like the Windows
+# windows/components/check-notices against a link map shaped like the Windows
 # executable's, with the toolchain's real runtime files: it passes when every
 # component linked in has a notice; it fails, naming the component, when the
 # notice of a Qt helper library, of third-party code compiled into Qt Core, of
-# a library built from Debian's source or of a Debian package's runtime is
-# missing; and it fails on code in a Qt library that no rule attributes.
+# a library built from Debian's source (also those Qt links instead of its own
+# copies) or of a Debian package's runtime is missing; and it fails on code in
+# a Qt library that no rule attributes.
 # Usage: check_notices.sh CHECK_NOTICES_SCRIPT
 set -euo pipefail
 check=$1
@@ -39,6 +40,14 @@ $qt/plugins/imageformats/libqtiff.a(qtiffhandler.o)
                               $obj/../Sonavi-Voreinstellungen_plugin_import.cpp.obj (qt_static_plugin_QTiffPlugin())
 /cache/deps/lib/libtiff.a(tif_open.o)
                               $qt/plugins/imageformats/libqtiff.a(qtiffhandler.o) (TIFFClientOpen)
+/cache/deps/lib/libpng16.a(png.c.obj)
+                              $qt/lib/libQt5Gui.a(qpnghandler.o) (png_create_read_struct)
+/cache/deps/lib/libjpeg.a(jdapimin.c.obj)
+                              $qt/plugins/imageformats/libqjpeg.a(qjpeghandler.o) (jpeg_CreateDecompress)
+/cache/deps/lib/libpcre2-16.a(pcre2_match.c.obj)
+                              $qt/lib/libQt5Core.a(qregularexpression.o) (pcre2_match_16)
+/cache/deps/lib/libdouble-conversion.a(strtod.cc.obj)
+                              $qt/lib/libQt5Core.a(qlocale_tools.o) (double_conversion::Strtod(double_conversion::Vector<char const>, int))
 $libmingw32(lib64_libmingw32_a-gccmain.o)
                               $crt2 (__main)
 $libgcc(_chkstk_ms.o)
@@ -66,7 +75,8 @@ MAP
 }
 
 ids="qtbase qtbase:unicode-cldr qtbase:freebsd qtbase:doubleconversion qtbase:pcre2
-qtimageformats debian:tiff debian:mingw-w64 debian:gcc-mingw-w64"
+qtimageformats debian:tiff debian:mingw-w64 debian:gcc-mingw-w64
+debian:libpng1.6 debian:libjpeg-turbo debian:pcre2 debian:double-conversion"
 notices() {
     local id
     for id in $ids; do
@@ -112,7 +122,8 @@ if ! out=$("$check" "$work/map" "$work/notices" "$work/components.json" 2>&1); t
     failed=1
 fi
 
-for id in qtbase:pcre2 qtbase:doubleconversion debian:tiff debian:mingw-w64; do
+for id in qtbase:pcre2 qtbase:doubleconversion debian:tiff debian:mingw-w64 \
+    debian:libpng1.6 debian:libjpeg-turbo debian:pcre2 debian:double-conversion; do
     notices "$id" >"$work/notices"
     expect_fail "the notice for $id is missing" "$id"
     expect_fail "the notice for $id is missing, the list complete" "notices lacks a notice for $id" \

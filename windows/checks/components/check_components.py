@@ -1,0 +1,266 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+"""The component list and its bill of materials, on small fixtures: a fake
+Debian source package (libfake/: a DEP-5 copyright file, a changelog whose
+two entries since the upstream release name CVEs, a quilt series with a
+DEP-3 header, a patch named after its CVE, one tied by a changelog line and
+one only by the entry that added it) and a fake Qt whose configuration takes
+libraries from the system or not.
+
+Usage: check_components.py   (windows/components/ beside it is the one tested)
+"""
+
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import types
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOLS = os.path.join(HERE, "..", "..", "components")
+FAKE = os.path.join(HERE, "libfake")
+
+
+def load_tool(name):
+    # The tools are scripts without a .py ending: their code, run as a module.
+    path = os.path.join(TOOLS, name)
+    module = types.ModuleType(name.replace("-", "_"))
+    module.__file__ = path
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), module.__dict__)
+    return module
+
+
+notices = load_tool("third-party-notices")
+
+PATCHES = "https://sources.debian.org/src/libfake/1:1.2.3-2%2Bdeb12u1/debian/patches"
+
+
+class DebianPatches(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        self.src = os.path.join(self.tmp, "libfake")
+        shutil.copytree(FAKE, self.src)
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def patches(self):
+        return {p["name"]: p for p in notices.debian_patches(self.src)}
+
+    def test_every_patch_of_the_series_with_its_cves(self):
+        # name: (type, CVEs), in the order of the series
+        expected = {
+            # DEP-3 Origin says upstream; the CVE in its description's first
+            # line, not the one its longer text mentions.
+            "fix-overflow.patch": ("backport", ["CVE-2099-0001"]),
+            # Named after its CVE, taken from upstream's git.
+            "CVE-2099-0002.patch": ("backport", ["CVE-2099-0002"]),
+            # A changelog line names it with its CVE.
+            "harden-parser.patch": ("unofficial", ["CVE-2099-0003"]),
+            # The CVE is tied to no patch, but its entry added this one.
+            "reader-crash.patch": ("unofficial", ["CVE-2099-0004"]),
+        }
+        got = self.patches()
+        self.assertEqual(list(got), list(expected))
+        for name, (kind, resolves) in expected.items():
+            with self.subTest(name):
+                self.assertEqual((got[name]["type"], got[name]["resolves"]), (kind, resolves))
+                self.assertEqual(got[name]["url"], f"{PATCHES}/{name}/")
+
+    def test_cves_of_older_upstream_versions_stay_out(self):
+        named = [c for p in self.patches().values() for c in p["resolves"]]
+        self.assertNotIn("CVE-2098-0001", named)  # the entry of 1.2.2
+        self.assertNotIn("CVE-2098-0002", named)  # context in a description
+
+    def test_a_cve_no_patch_can_be_tied_to_goes_to_debians_packaging(self):
+        path = os.path.join(self.src, "debian", "changelog")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write(text.replace("  * Add reader-crash.patch.\n", ""))
+        got = self.patches()
+        self.assertEqual(got["reader-crash.patch"]["resolves"], [])
+        self.assertEqual(got["debian/"]["resolves"], ["CVE-2099-0004"])
+        self.assertEqual(got["debian/"]["url"],
+                         "https://sources.debian.org/src/libfake/1:1.2.3-2%2Bdeb12u1/debian/")
+
+    def test_a_format_1_0_package_has_its_one_diff_for_every_cve(self):
+        shutil.rmtree(os.path.join(self.src, "debian", "source"))
+        shutil.rmtree(os.path.join(self.src, "debian", "patches"))
+        got = list(self.patches().values())
+        self.assertEqual(got, [{
+            "name": "libfake_1.2.3-2+deb12u1.diff.gz", "type": "unofficial",
+            "url": "https://deb.debian.org/debian/pool/main/libf/libfake/libfake_1.2.3-2+deb12u1.diff.gz",
+            "resolves": ["CVE-2099-0004", "CVE-2099-0001", "CVE-2099-0002", "CVE-2099-0003"]}])
+
+    def test_cve_ids_as_changelogs_and_file_names_write_them(self):
+        for text, expected in [
+            ("CVE-2023-0800_CVE-2023-0801_CVE-2023-0802.patch",
+             ["CVE-2023-0800", "CVE-2023-0801", "CVE-2023-0802"]),
+            ("CVE-2026-33416-2.patch", ["CVE-2026-33416"]),
+            ("previously fixed CVE 2026-33416.", ["CVE-2026-33416"]),
+            ("cve-2024-7006 and again CVE-2024-7006", ["CVE-2024-7006"]),
+            ("NOTCVE-2024-1 CVE-20245-1", []),
+        ]:
+            with self.subTest(text):
+                self.assertEqual(notices.cves(text), expected)
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+# Every feature qtbase_conditions asks about, all but these off.
+FEATURES_ON = {"regularexpression", "doubleconversion", "harfbuzz", "png", "jpeg", "system-zlib"}
+FEATURES_OFF = {"system-pcre2", "system-doubleconversion", "system-harfbuzz", "system-png",
+                "system-jpeg", "easingcurve", "freetype", "system-freetype", "textmarkdownreader",
+                "system-textmarkdownreader", "topleveldomain", "codecs", "big_codecs", "icu",
+                "opengl", "vulkan", "angle"}
+BUNDLED = {"libpng": "1.6.37", "libjpeg": "2.1.1", "pcre2": "10.39", "doubleconversion": "3.1.5",
+           "harfbuzz-ng": "2.6.4"}
+
+
+def fake_qt(root, switched):
+    """A Qt prefix whose configuration has the features in `switched` the
+    other way round, and a qtbase source with the attributions of its
+    bundled copies."""
+    on = FEATURES_ON ^ switched
+    prefix, src = os.path.join(root, "prefix"), os.path.join(root, "qtbase")
+    write(os.path.join(prefix, "mkspecs", "qconfig.pri"), "QT_VERSION = 5.15.8\n")
+    write(os.path.join(prefix, "mkspecs", "qmodule.pri"),
+          f"QT.global_private.enabled_features = {' '.join(sorted(on))}\n"
+          f"QT.global_private.disabled_features = {' '.join(sorted((FEATURES_ON | FEATURES_OFF) - on))}\n")
+    write(os.path.join(prefix, "mkspecs", "modules", "qt_lib_core_private.pri"), "\n")
+    write(os.path.join(src, ".qmake.conf"), "MODULE_VERSION = 5.15.8\n")
+    for name, version in BUNDLED.items():
+        write(os.path.join(src, "src", "3rdparty", name, "qt_attribution.json"), json.dumps({
+            "Id": name, "Name": name, "Version": version, "LicenseId": "MIT",
+            "LicenseFile": "LICENSE", "Copyright": f"Copyright (C) 2099 {name} authors"}))
+        write(os.path.join(src, "src", "3rdparty", name, "LICENSE"), f"{name}'s license\n")
+    return notices.QtConfig(prefix), src
+
+
+class SystemLibraries(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def bundled(self, switched):
+        cfg, src = fake_qt(os.path.join(self.tmp, "-".join(sorted(switched)) or "none"), switched)
+        return {c["id"]: c for c in notices.qtbase_third_party(src, notices.qtbase_conditions(cfg))}, cfg
+
+    def test_a_bundled_copy_is_listed_only_while_qt_compiles_it(self):
+        found, _ = self.bundled(set())
+        for name, version in BUNDLED.items():
+            self.assertEqual(found[f"qtbase:{name}"]["upstream_version"], version)
+        for switched, gone in [({"system-png"}, "libpng"), ({"system-jpeg"}, "libjpeg"),
+                               ({"system-pcre2"}, "pcre2"),
+                               ({"system-doubleconversion"}, "doubleconversion"),
+                               ({"harfbuzz"}, "harfbuzz-ng")]:
+            with self.subTest(gone):
+                found, _ = self.bundled(switched)
+                self.assertNotIn(f"qtbase:{gone}", found)
+                self.assertEqual(len(found), len(BUNDLED) - 1)
+
+    def test_the_qt_part_that_uses_a_system_library_depends_on_it(self):
+        _, cfg = self.bundled({"system-png", "system-jpeg", "system-pcre2", "system-doubleconversion"})
+        system = notices.system_libraries(cfg)
+        self.assertEqual(system, {"libpng1.6": "Qt5Gui", "libjpeg-turbo": "qjpeg",
+                                  "pcre2": "Qt5Core", "double-conversion": "Qt5Core"})
+        components = [{"id": "qtbase", "upstream_version": "5.15.8"}]
+        components += [{"id": f"debian:{s}", "linked_by": by} for s, by in system.items()]
+        parts = {p["id"]: p["depends"]
+                 for p in notices.qt_parts(components, ["qjpeg"], [], {"zlib": False})}
+        self.assertIn("debian:libpng1.6", parts["qtbase:Qt5Gui"])
+        self.assertIn("debian:libjpeg-turbo", parts["qtbase:plugin:qjpeg"])
+        self.assertLessEqual({"debian:pcre2", "debian:double-conversion"}, set(parts["qtbase:Qt5Core"]))
+        self.assertNotIn("debian:libjpeg-turbo", parts["qtbase:Qt5Gui"])
+
+
+class BillOfMaterials(unittest.TestCase):
+    """The component list of libfake, with one of the project's patches, through
+    bill-of-materials."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp()
+        c = notices.debian_source_component(FAKE)
+        own = os.path.join(cls.tmp, "fake-tolower.patch")
+        write(own, "Lower-case ASCII without the locale.\n\n--- a/x.c\n+++ b/x.c\n")
+        c["patches"].append(notices.own_patch(own))
+        listed = os.path.join(cls.tmp, "components.json")
+        write(listed, notices.component_list([c], [], {"zlib": False}))
+        write(os.path.join(cls.tmp, "exe"), "MZ")
+        write(os.path.join(cls.tmp, "publisher.json"), "{}")
+        cls.archive = os.path.join(cls.tmp, "Sonavi-Voreinstellungen-v1-sources.tar")
+        write(cls.archive, "the sources")
+        out = os.path.join(cls.tmp, "bom.json")
+        subprocess.run([os.path.join(TOOLS, "bill-of-materials"), "--components", listed,
+                        "--executable", os.path.join(cls.tmp, "exe"), "--version", "v1",
+                        "--time", "0", "--publisher", os.path.join(cls.tmp, "publisher.json"),
+                        "--source-distribution", cls.archive, "--output", out],
+                       check=True, stdout=subprocess.DEVNULL)
+        with open(out, encoding="utf-8") as f:
+            cls.bom = json.load(f)
+        cls.fake = next(c for c in cls.bom["components"] if c["bom-ref"] == "debian:libfake")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def test_debian_names_the_component(self):
+        self.assertEqual(self.fake["purl"], "pkg:deb/debian/libfake@1%3A1.2.3-2%2Bdeb12u1?arch=source")
+        self.assertEqual(self.fake["supplier"]["name"], "Debian")
+        self.assertEqual(self.fake["licenses"], [{"license": {"id": "BSD-3-Clause",
+                                                              "acknowledgement": "concluded"}}])
+
+    def test_pedigree_patches_in_order_with_what_they_resolve(self):
+        patches = self.fake["pedigree"]["patches"]
+        self.assertEqual([(p["type"], p["diff"].get("url")) for p in patches], [
+            ("backport", f"{PATCHES}/fix-overflow.patch/"),
+            ("backport", f"{PATCHES}/CVE-2099-0002.patch/"),
+            ("unofficial", f"{PATCHES}/harden-parser.patch/"),
+            ("unofficial", f"{PATCHES}/reader-crash.patch/"),
+            ("unofficial", None)])
+        self.assertEqual(patches[2]["resolves"], [{
+            "type": "security", "id": "CVE-2099-0003",
+            "source": {"name": "NVD", "url": "https://nvd.nist.gov/vuln/detail/CVE-2099-0003"}}])
+        resolved = [r["id"] for p in patches for r in p.get("resolves", [])]
+        self.assertEqual(sorted(resolved), [f"CVE-2099-000{n}" for n in range(1, 5)])
+
+    def test_the_projects_patch_with_its_text_and_name(self):
+        own = self.fake["pedigree"]["patches"][-1]
+        self.assertNotIn("resolves", own)
+        self.assertTrue(own["diff"]["text"]["content"].startswith("Lower-case ASCII without the locale."))
+        self.assertIn("windows/patches/fake-tolower.patch", self.fake["pedigree"]["notes"])
+
+    def test_the_sources_archive_by_name_and_sha256(self):
+        refs = self.bom["metadata"]["component"]["externalReferences"]
+        with open(self.archive, "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
+        self.assertEqual([(r["type"], r["url"], r["hashes"]) for r in refs], [
+            ("source-distribution", "Sonavi-Voreinstellungen-v1-sources.tar",
+             [{"alg": "SHA-256", "content": digest}])])
+
+
+class Notices(unittest.TestCase):
+    def test_relinking_points_at_the_sources_archive(self):
+        qt = {"id": "qtbase", "origin": "Qt's qtbase 5.15.8"}
+        fake = {"id": "debian:libfake", "built": True, "origin": "FakeLib from Debian's source package"}
+        text = " ".join(notices.relink_section([qt, fake], {"lgpl": [1, 2]}).split())
+        self.assertIn("Sonavi-Voreinstellungen-<version>-sources.tar", text)
+        self.assertIn("Qt's qtbase 5.15.8; FakeLib from Debian's source package", text)
+        self.assertNotIn("fetches", text)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)
