@@ -119,7 +119,9 @@ ensure_packages "$ROOT/windows/packages.txt" || die "could not install windows/p
 mkdir -p "$TOOL_DIR"
 for t in gcc g++ cpp; do
   [ -x "/usr/bin/$TRIPLE-$t-posix" ] || die "/usr/bin/$TRIPLE-$t-posix missing"
-  ln -sfn "/usr/bin/$TRIPLE-$t-posix" "$TOOL_DIR/$TRIPLE-$t"
+  # Made once: a build that stops on its sources leaves the cache as it was.
+  [ "$(readlink "$TOOL_DIR/$TRIPLE-$t")" = "/usr/bin/$TRIPLE-$t-posix" ] ||
+    ln -sfn "/usr/bin/$TRIPLE-$t-posix" "$TOOL_DIR/$TRIPLE-$t"
 done
 export PATH=$TOOL_DIR:$PATH
 
