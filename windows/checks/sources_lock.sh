@@ -146,6 +146,16 @@ get loud
   fail "all files in sources/ and SONAVI_SOURCES: got (status $rc): $out"
 [ ! -e "$work/apt-calls" ] || fail "files at hand, but apt ran: $(cat "$work/apt-calls")"
 
+# Kept in the cache: a later run without those folders (CI started elsewhere)
+# finds every file there, still without apt.
+rm -f "$work/root/sources"/* "$work/vendor"/*
+unset SONAVI_SOURCES
+get loud
+kept=$work/cache/downloads
+[ "$rc" -eq 0 ] && [ "$out" = $'debian\tdemo\t'"$kept/demo/1.0-1/demo_1.0-1.dsc"$'\tdemo_1.0-1\ntarball\textra\t'"$kept/extra/2/extra-2.tar.xz"$'\textra-2.tar.xz sha256:'"$(sha256sum <"$files/extra-2.tar.xz" | cut -c1-64)" ] ||
+  fail "the files should have been kept in the cache, got (status $rc): $out"
+[ ! -e "$work/apt-calls" ] || fail "files kept in the cache, but apt ran: $(cat "$work/apt-calls")"
+
 # Spread over the three places, the same file in two: sources/ wins, and the
 # package's files are linked side by side for dpkg-source.
 fresh

@@ -343,6 +343,29 @@ def fetch(cache, entry, apt):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
+def keep(cache, entry, paths):
+    """A copy in the cache of a source found in sources/ or SONAVI_SOURCES,
+    so that a later build without that folder (CI run from another place)
+    finds it there. Only once every locked source is at hand: a build that
+    stops leaves the cache as it was."""
+    dest = cache_dir(cache, entry.name, entry.version)
+    if os.path.exists(os.path.join(dest, ".complete")):
+        return
+    tmp = None
+    try:
+        os.makedirs(os.path.dirname(dest), exist_ok=True)
+        tmp = tempfile.mkdtemp(prefix=".keep-", dir=os.path.dirname(dest))
+        for name, path in paths.items():
+            shutil.copyfile(path, os.path.join(tmp, name))
+        open(os.path.join(tmp, ".complete"), "w").close()
+        shutil.rmtree(dest, ignore_errors=True)
+        os.rename(tmp, dest)
+    except OSError:
+        # Only a convenience: the build goes on with the files where they are.
+        if tmp:
+            shutil.rmtree(tmp, ignore_errors=True)
+
+
 # --- the toolchain -------------------------------------------------------------
 
 
@@ -395,6 +418,8 @@ def get(args, say):
     finally:
         if apt:
             apt.close()
+    for e in entries:
+        keep(args.cache, e, found[e])
     rows = []
     for e in entries:
         paths = found[e]
