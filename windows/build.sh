@@ -321,15 +321,15 @@ notices=$BUILD_DIR/THIRD-PARTY-NOTICES.txt
 component_list=$BUILD_DIR/third-party-components.json
 notices_args=(--qt-prefix "$PREFIX"
   --qtbase-src "$SOURCES/qtbase" --qtimageformats-src "$SOURCES/qtimageformats"
-  --debian-src "$SOURCES/libwebp" --debian-src "$SOURCES/tiff"
-  --debian-src "$SOURCES/libpng" --debian-src "$SOURCES/libjpeg"
-  --debian-src "$SOURCES/pcre2" --debian-src "$SOURCES/doubleconversion"
   --link-map "$BUILD_DIR/maps/$EXE_NAME.map"
   --output "$notices" --components "$component_list")
 read -r how file <<<"${origin[qtimageformats]}"
 [ "$how" != tarball ] || notices_args+=(--qtimageformats-tarball "$file")
-# Our patches, each with the source folder it was applied to.
+# Every other library of the chain as the Debian source it was built from,
+# and our patches, each with the source folder it was applied to.
 for recipe in "${CHAIN[@]}"; do
+  read -r how _ <<<"${origin[$recipe]}"
+  [[ $how != debian || $recipe == qt* ]] || notices_args+=(--debian-src "$SOURCES/$recipe")
   p="${recipe}_patches[@]"
   for p in ${!p+"${!p}"}; do notices_args+=(--patch "$recipe=$p"); done
 done
