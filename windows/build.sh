@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# Cross-builds build-windows/Sonavi-Voreinstellungen.exe on Debian 12 (as root);
-# scripts/build-windows runs it.
+# Cross-builds build-windows/Sonavi-Voreinstellungen.exe (as root);
+# scripts/build-windows runs it. On any Linux host with mmdebstrap it runs
+# itself again in a Debian 12 root with the locked toolchain (build-root.sh),
+# made once and reused; everything below happens in that root.
 #
 # The executable links a static Qt and the libraries behind its image formats.
 # They are built in this order, each from the recipe named beside it (options,
@@ -36,6 +38,8 @@
 #   SONAVI_WIN_JOBS   parallel jobs (default: number of cores)
 #   SONAVI_SOURCES    a folder of locked files, looked in after sources/ and
 #                     before the cache
+#   SONAVI_BUILD_ROOTS  folder of the build roots (default:
+#                     ~/.cache/sonavi-voreinstellungen-roots)
 set -euo pipefail
 
 case "${1:-}" in
@@ -71,9 +75,13 @@ DEP_CFLAGS="-Os -ffunction-sections -fdata-sections ${HARDENING_FLAGS[*]}"
 
 START=$(date +%s)
 mkdir -p "$CACHE" "$LOG_DIR"
-LOG=$LOG_DIR/build-windows-$(date +%Y%m%d-%H%M%S).log
-: >"$LOG"
-ln -sfn "$LOG" "$LOG_DIR/latest.log"
+if [ -n "${SONAVI_BUILD_LOG:-}" ]; then
+  LOG=$SONAVI_BUILD_LOG
+else
+  LOG=$LOG_DIR/build-windows-$(date +%Y%m%d-%H%M%S).log
+  : >"$LOG"
+  ln -sfn "$LOG" "$LOG_DIR/latest.log"
+fi
 
 say() { printf '[build-windows %s] %s\n' "$(date +%H:%M:%S)" "$*" | tee -a "$LOG"; }
 die() { say "ERROR: $*"; say "full log: $LOG"; exit 1; }
@@ -106,13 +114,16 @@ run_logged() {
   say "$what done in $(fmt_secs $((SECONDS - t0)))"
 }
 
-[ "$(id -u)" -eq 0 ] || { echo "build-windows: run as root (it installs packages)" >&2; exit 1; }
-say "log: $LOG"
-say "cache: $CACHE"
+[ "$(id -u)" -eq 0 ] || { echo "build-windows: run as root (it makes and enters the build root)" >&2; exit 1; }
 
-# --- 1. packages ------------------------------------------------------------
-source "$ROOT/scripts/lib/common.sh"
-ensure_packages "$ROOT/windows/packages.txt" || die "could not install windows/packages.txt"
+# --- 1. the build root ------------------------------------------------------
+source "$ROOT/windows/build-root.sh"
+if [ -z "${SONAVI_IN_BUILD_ROOT:-}" ]; then
+  say "log: $LOG"
+  say "cache: $CACHE"
+  run_in_build_root "$@"
+  exit
+fi
 
 # Debian's alternatives may point the unsuffixed names at the win32 thread
 # model; Qt's mkspec calls the unsuffixed names, so shadow them on PATH.
@@ -354,4 +365,6 @@ if [ "$deps_built_now" -eq 1 ]; then
 else
   say "cached build (Qt reused): $(fmt_secs "$total") in total; the uncached build of Qt and its libraries took $(fmt_secs "${deps_secs:-0}")"
 fi
+write_buildinfo "$BUILD_DIR/build-root.buildinfo"
+say "built in $SONAVI_IN_BUILD_ROOT; its packages: $BUILD_DIR/build-root.buildinfo"
 say "$exe: $size bytes ($((size / 1024 / 1024)) MiB), SHA-256 $(sha256sum <"$exe" | cut -d' ' -f1)"

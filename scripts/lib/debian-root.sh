@@ -1,0 +1,76 @@
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+# Debian roots made with mmdebstrap, and commands run in them, for the Windows
+# build's root and CI's runs on another Debian release. Source it, don't run
+# it; needs root.
+
+# The archive a root is made from: Debian's own, whatever the host runs.
+debian_root_sources() {  # SUITE
+    printf '%s\n' \
+        "deb http://deb.debian.org/debian $1 main" \
+        "deb http://deb.debian.org/debian $1-updates main" \
+        "deb http://deb.debian.org/debian-security $1-security main"
+}
+
+# debian_root_make SUITE DIR LOG [PACKAGE[=VERSION]...]: a new root of SUITE
+# in DIR (which must not exist yet) with apt and the packages named. It is made
+# beside DIR and moved there only when complete. On failure prints one line
+# that says why (mmdebstrap's output goes to LOG) and returns 1.
+debian_root_make() {
+    local suite=$1 dir=$2 log=$3 tmp include sources
+    shift 3
+    if ! command -v mmdebstrap >/dev/null; then
+        echo "mmdebstrap is missing: install it ('apt-get install mmdebstrap' on Debian or Ubuntu; most Linux distributions package it)"
+        return 1
+    fi
+    include=$(IFS=,; echo "$*")
+    mapfile -t sources < <(debian_root_sources "$suite")
+    tmp=$(mktemp -d "$dir.new.XXXXXX")
+    if mmdebstrap --variant=apt --mode=root ${include:+--include="$include"} "$suite" "$tmp" \
+        "${sources[@]}" >"$log" 2>&1; then
+        mv "$tmp" "$dir" && return 0
+    fi
+    rm -rf "$tmp"
+    local missing
+    missing=$(sed -n "s/^E: Version '\(.*\)' for '\(.*\)' was not found.*/\2 \1/p" "$log" | head -n 1)
+    if [[ -n "$missing" ]]; then
+        echo "Debian's archive no longer serves $missing: older versions are kept on https://snapshot.debian.org/ (or move windows/sources.lock forward: scripts/update-lock)"
+    elif grep -qE 'Temporary failure resolving|Could not resolve|Network is unreachable|Failed to fetch|Could not connect|Unable to connect' "$log"; then
+        echo "no network: the Debian $suite root is made once from Debian's archive, then reused offline"
+    else
+        echo "mmdebstrap could not make the Debian $suite root: $(grep -E '^(E|W): ' "$log" | tail -n 1)"
+    fi
+    return 1
+}
+
+# debian_root_run DIR [--bind PATH]... -- COMMAND...: runs COMMAND as root in
+# DIR, with /proc, /dev and /sys, the host's DNS set-up, each PATH bound at
+# the same place, and a clean environment but for the variables named in
+# DEBIAN_ROOT_PASS (names, space-separated).
+debian_root_run() {
+    local dir=$1 binds=() env=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8) name
+    shift
+    while [[ $1 == --bind ]]; do
+        binds+=("$2")
+        shift 2
+    done
+    [[ $1 == -- ]] && shift
+    for name in ${DEBIAN_ROOT_PASS:-}; do
+        [[ -n ${!name+set} ]] && env+=("$name=${!name}")
+    done
+    unshare --mount --fork bash -c '
+        set -e
+        dir=$1 nbinds=$2
+        shift 2
+        mount -t proc proc "$dir/proc"
+        mount --rbind /dev "$dir/dev"
+        mount --rbind /sys "$dir/sys"
+        cp -L /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
+        for ((i = 0; i < nbinds; i++)); do
+            mkdir -p "$dir$1"
+            mount --bind "$1" "$dir$1"
+            shift
+        done
+        exec chroot "$dir" /usr/bin/env -i "$@"
+    ' _ "$dir" "${#binds[@]}" "${binds[@]}" "${env[@]}" "$@"
+}

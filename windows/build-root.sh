@@ -1,0 +1,68 @@
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+# The build root: Debian 12 with exactly the toolchain that sources.lock names
+# and the rest of packages-build.txt, made once with mmdebstrap and reused, so
+# that any Linux host with mmdebstrap builds the same bytes. build.sh sources
+# it on the host and runs itself again inside the root.
+#
+# Roots live apart from the build cache, in
+# ${SONAVI_BUILD_ROOTS:-~/.cache/sonavi-voreinstellungen-roots}/bookworm-KEY,
+# KEY naming the packages asked for and the archive: a lock moved forward
+# makes a new root, and a root made for another lock is never used.
+
+BUILD_ROOT_SUITE=bookworm
+BUILD_ROOTS=${SONAVI_BUILD_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/sonavi-voreinstellungen-roots}
+
+source "$ROOT/scripts/lib/debian-root.sh"
+
+# The toolchain at the lock's versions, then the build's other packages.
+build_root_packages() {
+  local pinned
+  pinned=$(awk '/^Package:/ {p = $2} /^Version:/ && p {print p "=" $2; p = ""}' "$ROOT/windows/sources.lock")
+  printf '%s\n' "$pinned"
+  grep -v '^#' "$ROOT/windows/packages-build.txt" | awk 'NF {print $1}' |
+    grep -vxF -f <(cut -d= -f1 <<<"$pinned") | sort -u
+}
+
+# run_in_build_root ARGS...: makes the root if it is missing and runs build.sh
+# with ARGS in it; returns build.sh's exit code.
+run_in_build_root() {
+  local packages key dir why
+  mapfile -t packages < <(build_root_packages)
+  key=$({ printf '%s\n' "${packages[@]}"; debian_root_sources "$BUILD_ROOT_SUITE"; } | sha256sum | cut -c1-12)
+  dir=$BUILD_ROOTS/$BUILD_ROOT_SUITE-$key
+  if [ -f "$dir/.sonavi-build-root" ]; then
+    say "build root: $dir"
+  else
+    say "making the build root $dir: Debian 12 with the locked toolchain (about a minute, once) ..."
+    mkdir -p "$BUILD_ROOTS"
+    why=$(debian_root_make "$BUILD_ROOT_SUITE" "$dir" "$LOG_DIR/build-root-$key.log" "${packages[@]}") || die "$why"
+    echo "key=$key" >"$dir/.sonavi-build-root"
+    say "build root made"
+  fi
+  # The tree, the cache and the locked files at hand are seen inside at the
+  # same paths.
+  local binds=(--bind "$ROOT" --bind "$CACHE") sources
+  for sources in "${SONAVI_SOURCES:-}" "$ROOT/sources"; do
+    [ -n "$sources" ] && [ -d "$sources" ] || continue
+    sources=$(realpath "$sources")
+    [[ $sources == "$ROOT"/* ]] || binds+=(--bind "$sources")
+  done
+  [ -z "${SONAVI_SOURCES:-}" ] || SONAVI_SOURCES=$(realpath "$SONAVI_SOURCES")
+  SONAVI_IN_BUILD_ROOT=$dir SONAVI_WIN_CACHE=$CACHE SONAVI_WIN_JOBS=$JOBS SONAVI_BUILD_LOG=$LOG \
+    DEBIAN_ROOT_PASS="SONAVI_IN_BUILD_ROOT SONAVI_WIN_CACHE SONAVI_WIN_JOBS SONAVI_BUILD_LOG SONAVI_SOURCES" \
+    debian_root_run "$dir" "${binds[@]}" -- "$ROOT/windows/build.sh" "$@"
+}
+
+# What the root holds, every package with its version, as Debian's .buildinfo
+# lists a build's environment.
+write_buildinfo() {  # FILE
+  {
+    echo "Build-Root: Debian 12 ($BUILD_ROOT_SUITE), made by mmdebstrap from:"
+    debian_root_sources "$BUILD_ROOT_SUITE" | sed 's/^/ /'
+    echo "Build-Architecture: $(dpkg --print-architecture)"
+    echo "Installed-Build-Depends:"
+    dpkg-query -W -f='${db:Status-Status} ${Package} (= ${Version})\n' |
+      awk '$1 == "installed" { $1 = ""; print }' | LC_ALL=C sort | sed '$!s/$/,/'
+  } >"$1"
+}
