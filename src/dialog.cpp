@@ -5,9 +5,14 @@
 #include "prefsfolder.h"
 #include "ui_dialog.h"
 
+#include <QRadioButton>
+
 namespace {
-enum Page { ChoicePage = 1, SuccessPage = 2, FailurePage = 3 };
-}
+// Indexes of the form's pages.
+constexpr int ChoicePage = 1;
+constexpr int SuccessPage = 2;
+constexpr int FailurePage = 3;
+} // namespace
 
 Dialog::Dialog(QWidget *parent)
     : QDialog(parent)
@@ -30,6 +35,32 @@ void Dialog::on_pushButton_clicked()
 {
     const bool found = prefs->findVersions(ui->verticalLayout_option, ui->label_found);
     ui->stackedWidget->setCurrentIndex(found ? ChoicePage : FailurePage);
+    if (found)
+        focusOptions();
+}
+
+// The options are made after the form's buttons and would follow them in the
+// tab chain, leaving the focus on "Ja, löschen!", where one press of the space
+// bar resets. So the chain runs as the page reads, options first, and the
+// pre-selected option holds the focus: space and the arrow keys act on the
+// options. Screen readers follow the order of the page's children, so the
+// options also move there ahead of the question below them.
+void Dialog::focusOptions()
+{
+    QWidget *previous = nullptr;
+    for (int i = 0; i < ui->verticalLayout_option->count(); ++i) {
+        auto *option = qobject_cast<QRadioButton *>(ui->verticalLayout_option->itemAt(i)->widget());
+        if (!option)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, option);
+        option->stackUnder(ui->label_2);
+        if (option->isChecked())
+            option->setFocus();
+        previous = option;
+    }
+    QWidget::setTabOrder(previous, ui->pushButton_2);
+    QWidget::setTabOrder(ui->pushButton_2, ui->pushButton_3);
 }
 
 void Dialog::on_pushButton_2_clicked()

@@ -29,6 +29,8 @@ private slots:
 private:
     Q_DISABLE_COPY(Dialog)
 
+    void focusOptions();
+
     Ui::Dialog *ui;
     PrefsFolder *prefs;
 };

@@ -16,6 +16,13 @@ int main(int argc, char *argv[])
     restrictDllSearchToSystem32();
 #endif
 
+#ifdef Q_OS_LINUX
+    // The dialog paints with QPainter only; X11's OpenGL integration would map
+    // the whole GL driver stack at start-up for nothing. A user's own choice stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+#endif
+
     // Follow the screen's scaling, 125 % and 150 % included, so the form keeps
     // its proportions instead of squeezing larger text into 100 % sizes.
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #include <shlobj.h>
@@ -108,12 +111,11 @@ bool PrefsFolder::resetSelected()
             selected = button->text();
     }
 
-    for (const Version &version : versions) {
-        if (selected == QLatin1String(version.label)) {
-            selected = QString::fromUtf8(version.folder);
-            break;
-        }
-    }
+    const auto row = std::find_if(
+        std::begin(versions), std::end(versions),
+        [&selected](const Version &version) { return selected == QLatin1String(version.label); });
+    if (row != std::end(versions))
+        selected = QString::fromUtf8(row->folder);
 
     return renameWithDate(selected);
 }

@@ -3,19 +3,28 @@
 # SPDX-License-Identifier: MIT
 # The real executable in a real X window, driven with real key presses:
 #  1. a prepared home, at 100 %, 125 %, 150 % and 200 % display scaling (the
-#     desktop's Xft.dpi): the window is the form's 455 x 247 times the scale,
-#     "Ja, löschen!" renames the newest version, "Beenden" ends the program
+#     desktop's Xft.dpi): the window is the form's 455 x 247 times the scale; a
+#     first press of the space bar renames nothing, Tab and space on
+#     "Ja, löschen!" rename the newest version, "Beenden" ends the program
 #     with exit code 0;
-#  2. no maker folder: the error box comes up and, once closed, the program ends
+#  2. the arrow keys choose another version, which Tab and space then reset;
+#  3. no OpenGL driver is mapped, unless the user asks for Qt's GLX
+#     integration;
+#  4. what a screen reader reads through AT-SPI on the choice, success and
+#     nothing-found pages;
+#  5. no maker folder: the error box comes up and, once closed, the program ends
 #     by itself with exit code 0.
 set -euo pipefail
 exe=$(realpath "$1")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
+bus_pid=
 cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
+    [[ -n "$bus_pid" ]] && kill "$bus_pid" 2>/dev/null
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -39,10 +48,12 @@ export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
     QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY
 
+mkdir -p -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
 # start HOME: runs the program in the background on the given home folder.
 start() {
-    mkdir -p -m 700 "$work/runtime"
-    HOME=$1 XDG_RUNTIME_DIR="$work/runtime" "$exe" >"$work/app.log" 2>&1 &
+    HOME=$1 "$exe" >"$work/app.log" 2>&1 &
     app_pid=$!
 }
 
@@ -55,6 +66,15 @@ window() {
         fail "no window titled '$1'"
     xdotool windowfocus --sync "$id"
     eval "$(xwininfo -id "$id" | awk '/Width:/ { print "WIDTH=" $2 } /Height:/ { print "HEIGHT=" $2 }')"
+}
+
+# wait_for PATH: waits up to 10 s for PATH to appear.
+wait_for() {
+    for _ in $(seq 100); do
+        [[ -e "$1" ]] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # finish: waits for the program to end and checks its exit code.
@@ -91,14 +111,18 @@ reset_at() {
         fail "window is ${WIDTH}x${HEIGHT} at Xft.dpi $dpi, expected about ${want_w}x${want_h}"
     fi
 
-    # The keyboard focus sits on "Ja, löschen!"; space presses it.
+    # The focus starts on the pre-selected option: a first press of the space
+    # bar must not reach "Ja, löschen!".
     xdotool key space
+    sleep 1
+    [[ -d "$maker/Sonavi 27" && $(ls "$maker" | wc -l) -eq 2 ]] ||
+        fail "one press of the space bar changed the maker folder: $(ls "$maker")"
+    kill -0 "$app_pid" 2>/dev/null || fail "one press of the space bar ended the program"
+    # Tab leads to "Ja, löschen!", and space presses it.
+    xdotool key Tab space
     local backup
     backup="$maker/Sonavi 27_$(date +%d_%m_%Y)"
-    for _ in $(seq 100); do
-        [[ -d "$backup" ]] && break
-        sleep 0.1
-    done
+    wait_for "$backup"
     [[ -d "$backup" && ! -e "$maker/Sonavi 27" ]] || fail "Sonavi 27 was not renamed: $(ls "$maker")"
     after=$(cd "$backup" && find . -type f -exec sha256sum {} + | sort)
     [[ "$before" == "$after" ]] || fail "the renamed folder's contents changed"
@@ -113,6 +137,101 @@ for dpi in 96 120 144 192; do
     reset_at "$dpi"
 done
 echo "Xft.dpi: 96" | xrdb -merge
+
+echo "== the arrow keys choose the version to reset"
+home="$work/home-arrows"
+maker="$home/AppData/Roaming/QuillNote"
+mkdir -p "$maker/Sonavi 27" "$maker/Sonavi" "$maker/Sonavi 2012"
+start "$home"
+window "$title"
+xdotool key Down Down Up Tab space
+wait_for "$maker/Sonavi_$(date +%d_%m_%Y)" ||
+    fail "Down, Down, Up, Tab, space did not reset 'Sonavi' (Sonavi 25): $(ls "$maker")"
+[[ -d "$maker/Sonavi 27" && -d "$maker/Sonavi 2012" ]] || fail "another version was touched: $(ls "$maker")"
+xdotool key space
+finish
+echo "Down, Down, Up chose Sonavi 25; Tab, space reset it"
+
+# gl_libraries: the OpenGL driver parts and Qt's GL integration plugins that
+# the running program maps. libGL and libGLX themselves are linked by Qt Gui
+# and always there; what they would load is what costs.
+gl_libraries() {
+    grep -oE '[^ /]*(libGLX_mesa[^ /]*|_dri\.so|libLLVM[^ /]*)$|xcbglintegrations/[^ ]*' \
+        "/proc/$app_pid/maps" | sort -u | tr '\n' ' ' || true
+}
+
+echo "== OpenGL"
+home="$work/home-gl"
+mkdir -p "$home/AppData/Roaming/QuillNote/Sonavi 27"
+start "$home"
+window "$title"
+loaded=$(gl_libraries)
+[[ -z "$loaded" ]] || fail "the program maps OpenGL parts it never draws with: $loaded"
+xdotool key Escape
+finish
+echo "no OpenGL driver mapped"
+# Mesa's GLX set-up leaves allocations behind; in a build with the sanitizers
+# only the slow unwinder reaches the Mesa frames that the suppression names.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" QT_XCB_GL_INTEGRATION=xcb_glx start "$home"
+window "$title"
+loaded=$(gl_libraries)
+[[ "$loaded" == *xcbglintegrations/* ]] || fail "QT_XCB_GL_INTEGRATION=xcb_glx was not honoured: '$loaded'"
+xdotool key Escape
+finish
+echo "with QT_XCB_GL_INTEGRATION=xcb_glx: $loaded"
+
+echo "== what a screen reader reads (AT-SPI)"
+# A session bus of our own; the accessibility bus starts on it when a screen
+# reader asks, here once the window is up, as when a user starts one.
+eval "$(dbus-daemon --session --fork --print-address=1 --print-pid=1 |
+    awk 'NR == 1 { print "export DBUS_SESSION_BUS_ADDRESS=" $0 } NR == 2 { print "bus_pid=" $0 }')"
+screen_reader() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
+        string:ScreenReaderEnabled "variant:boolean:$1" >/dev/null
+}
+# reads EXPECTED: what AT-SPI gives of the window must be EXPECTED.
+reads() {
+    local got
+    got=$(/usr/bin/python3 "$here/atspi_tree.py" Sonavi-Voreinstellungen "$title") ||
+        fail "the window cannot be read through AT-SPI"
+    [[ "$got" == "$1" ]] || fail "AT-SPI reads:"$'\n'"$got"$'\n'"expected:"$'\n'"$1"
+    printf '%s\n' "$got" | sed 's/^/  /'
+}
+home="$work/home-atspi"
+maker="$home/AppData/Roaming/QuillNote"
+mkdir -p "$maker/Sonavi 27" "$maker/Sonavi 2012"
+start "$home"
+window "$title"
+screen_reader true
+reads "dialog|$title|enabled
+label|Folgende Sonaviversionen wurden gefunden:|enabled
+radio button|Sonavi v27|checked,focused,focusable,enabled
+radio button|Sonavi 2012|focusable,enabled
+label|Wollen Sie die ausgewählten Voreinstellungen löschen?|enabled
+push button|Ja, löschen!|focusable,enabled
+push button|Nein, beenden!|focusable,enabled"
+xdotool key Tab space
+wait_for "$maker/Sonavi 27_$(date +%d_%m_%Y)" || fail "Tab, space did not reset Sonavi 27"
+reads "dialog|$title|enabled
+label|Die Voreinstellungen wurden erfolgreich gelöscht.|enabled
+label|Sie können nun Sonavi starten.|enabled
+push button|Beenden|focused,focusable,enabled"
+xdotool key space
+finish
+screen_reader false
+home="$work/home-atspi-empty"
+mkdir -p "$home/AppData/Roaming/QuillNote"
+start "$home"
+window "$title"
+screen_reader true
+reads "dialog|$title|enabled
+label|Es konnten keine Voreinstellungen gefunden werden.|enabled
+label|Bitte wenden Sie sich an den Sonavi-Support!|enabled
+push button|Beenden|focused,focusable,enabled"
+xdotool key space
+finish
+screen_reader false
 
 echo "== no maker folder"
 home="$work/home2"

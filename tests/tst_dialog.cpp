@@ -75,6 +75,13 @@ QStringList options(const QWidget &dialog)
     return labels;
 }
 
+// The text of the widget with the keyboard focus.
+QString focusName()
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(QApplication::focusWidget());
+    return button ? button->text() : QString();
+}
+
 } // namespace
 
 class TestDialog : public QObject
@@ -99,7 +106,9 @@ private slots:
     void failedReset();
     void endings_data();
     void endings();
-    void enterDoesNotReset();
+    void oneKeyNeverResets_data();
+    void oneKeyNeverResets();
+    void keyboardReset();
     void makerFolderMissing();
 };
 
@@ -393,21 +402,85 @@ void TestDialog::endings()
     QCOMPARE(home.snapshot(), before);
 }
 
-void TestDialog::enterDoesNotReset()
+void TestDialog::oneKeyNeverResets_data()
 {
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+// Whatever the first key press is, it lands on the pre-selected option, never
+// on "Ja, löschen!".
+void TestDialog::oneKeyNeverResets()
+{
+    QFETCH(int, key);
+
     TestHome home;
     QVERIFY(home.makeFolder(maker + QStringLiteral("Sonavi 27")));
+    QVERIFY(home.makeFolder(maker + QStringLiteral("Sonavi 2012")));
     const QMap<QString, QByteArray> before = home.snapshot();
     Dialog dialog;
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QCOMPARE(QApplication::focusWidget(), child<QWidget>(dialog, "pushButton_2"));
+    QCOMPARE(focusName(), QStringLiteral("Sonavi v27"));
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QVERIFY(::page(dialog) != SuccessPage);
     QCOMPARE(home.snapshot(), before);
+    dialog.hide();
+}
+
+void TestDialog::keyboardReset()
+{
+    TestHome home;
+    for (const char *folder : {"Sonavi 27", "Sonavi", "Sonavi 2012"})
+        QVERIFY(home.makeFolder(maker + QLatin1String(folder)));
+    Dialog dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    // The focus chain runs in reading order. The options are one group, and
+    // Qt lets Tab stop at its checked option only, as radio buttons do on
+    // every desktop.
+    QStringList chain;
+    for (QWidget *w = QApplication::focusWidget()->nextInFocusChain();
+         w != QApplication::focusWidget(); w = w->nextInFocusChain()) {
+        if (w->isVisible() && w->focusPolicy() != Qt::NoFocus)
+            chain.append(qobject_cast<QAbstractButton *>(w)->text());
+    }
+    QCOMPARE(chain, (QStringList {"Sonavi 25", "Sonavi 2012", "Ja, löschen!", "Nein, beenden!"}));
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(focusName());
+    }
+    QCOMPARE(visited, (QStringList {"Ja, löschen!", "Nein, beenden!", "Sonavi v27"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(focusName(), QStringLiteral("Nein, beenden!"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    // The arrow keys move the selection, with the focus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(::options(dialog), (QStringList {"Sonavi v27", "Sonavi 25", "Sonavi 2012 *"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(::options(dialog), (QStringList {"Sonavi v27", "Sonavi 25 *", "Sonavi 2012"}));
+    QCOMPARE(focusName(), QStringLiteral("Sonavi 25"));
+
+    // Tab on to "Ja, löschen!" and press it with space.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("Ja, löschen!"));
+    const QDate day = QDate::currentDate();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(::page(dialog), int(SuccessPage));
+    QVERIFY(home.snapshot().contains(maker + QStringLiteral("Sonavi") + TestHome::dateSuffix(day))
+            || day != QDate::currentDate());
+    QVERIFY(QFileInfo::exists(home.makerPath() + QStringLiteral("/Sonavi 27")));
+    QCOMPARE(focusName(), QStringLiteral("Beenden"));
     dialog.hide();
 }
 
