@@ -106,8 +106,9 @@ template<typename T> std::string summary(const std::vector<T> &values, const cha
 {
     std::ostringstream out;
     out.precision(1);
-    out << std::fixed << median(values) << ' ' << unit << " (" << *std::min_element(values.begin(), values.end())
-        << "–" << *std::max_element(values.begin(), values.end()) << ')';
+    out << std::fixed << median(values) << ' ' << unit << " ("
+        << *std::min_element(values.begin(), values.end()) << "–"
+        << *std::max_element(values.begin(), values.end()) << ')';
     return out.str();
 }
 
@@ -116,7 +117,8 @@ template<typename T> std::string summary(const std::vector<T> &values, const cha
 int main(int argc, char *argv[])
 {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: startupbench PAIRS TIME_GOAL MEMORY_GOAL PROGRAM BARE_DIALOG\n");
+        std::fprintf(stderr,
+                     "usage: startupbench PAIRS TIME_GOAL MEMORY_GOAL PROGRAM BARE_DIALOG\n");
         return 2;
     }
     const int pairs = std::atoi(argv[1]);
@@ -158,9 +160,10 @@ int main(int argc, char *argv[])
         std::printf("%-12s start to window %s, peak memory %s, libraries %ld\n", names[side],
                     summary(ms[side], "ms").c_str(), summary(kib[side], "KiB").c_str(),
                     median(libraries[side]));
-    std::printf("start-up ratio %.3f (goal %.2f: %s), memory ratio %.3f (goal %.2f: %s), %d pairs\n",
-                timeRatio, timeGoal, timeRatio <= timeGoal ? "met" : "missed here", memoryRatio,
-                memoryGoal, memoryRatio <= memoryGoal ? "met" : "missed here", pairs);
+    std::printf(
+        "start-up ratio %.3f (goal %.2f: %s), memory ratio %.3f (goal %.2f: %s), %d pairs\n",
+        timeRatio, timeGoal, timeRatio <= timeGoal ? "met" : "missed here", memoryRatio, memoryGoal,
+        memoryRatio <= memoryGoal ? "met" : "missed here", pairs);
     if (timeRatio > 1.25 * timeGoal || memoryRatio > 1.25 * memoryGoal) {
         std::printf("FAIL: past 1.25 times a goal\n");
         return 1;
