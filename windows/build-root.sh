@@ -36,7 +36,11 @@ run_in_build_root() {
   else
     say "making the build root $dir: Debian 12 with the locked toolchain (about a minute, once) ..."
     mkdir -p "$BUILD_ROOTS"
-    why=$(debian_root_make "$BUILD_ROOT_SUITE" "$dir" "$LOG_DIR/build-root-$key.log" "${packages[@]}") || die "$why"
+    if ! why=$(debian_root_make "$BUILD_ROOT_SUITE" "$dir" "$LOG.root" "${packages[@]}"); then
+      cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"
+      die "$why"
+    fi
+    cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"
     echo "key=$key" >"$dir/.sonavi-build-root"
     say "build root made"
   fi
