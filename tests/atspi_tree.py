@@ -22,6 +22,14 @@ ANNOUNCED = [
     (pyatspi.STATE_FOCUSABLE, "focusable"),
     (pyatspi.STATE_ENABLED, "enabled"),
 ]
+# Roles by their names in AT-SPI 2.46; later versions call a push button
+# "button".
+ROLES = {
+    pyatspi.ROLE_DIALOG: "dialog",
+    pyatspi.ROLE_LABEL: "label",
+    pyatspi.ROLE_RADIO_BUTTON: "radio button",
+    pyatspi.ROLE_PUSH_BUTTON: "push button",
+}
 CONTAINERS = {"panel", "filler", "layered pane"}
 
 
@@ -39,7 +47,7 @@ def dump(node, lines):
     states = node.getState()
     if not states.contains(pyatspi.STATE_SHOWING):
         return
-    role = node.getRoleName()
+    role = ROLES.get(node.getRole(), node.getRoleName())
     if node.name or role not in CONTAINERS:
         announced = [word for state, word in ANNOUNCED if states.contains(state)]
         lines.append("%s|%s|%s" % (role, node.name, ",".join(announced)))

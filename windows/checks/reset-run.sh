@@ -57,8 +57,9 @@ check_reset() {
 # mouse or the keyboard.
 press() {
   if [ "$1" = keyboard ]; then
-    # The keyboard focus sits on the button that is meant.
-    xdotool key space
+    # The focus starts on the pre-selected option, from which Tab leads to
+    # "Ja, löschen!"; on the success page it sits on "Beenden".
+    if [ "$2" = reset ]; then xdotool key Tab space; else xdotool key space; fi
     return
   fi
   window_geometry "^$TITLE\$" || return 0

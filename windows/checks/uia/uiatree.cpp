@@ -7,7 +7,7 @@
 // with "n/a" where the provider does not support a property and the legacy
 // (MSAA) state in hex. Not shipped; scripts/test-windows runs it under Wine.
 //
-// Usage: uia-tree.exe WINDOW_TITLE   (waits up to 20 s for the window)
+// Usage: uia-tree.exe WINDOW_TITLE OUTPUT_FILE   (waits up to 20 s for the window)
 
 #include <windows.h>
 
@@ -28,7 +28,7 @@ struct Condition
 struct CacheRequest
 {
     Condition *viewCondition;
-    int scope; // TreeScope_Subtree = 7
+    int scope; // TreeScope_Element = 1
     int *properties;
     int propertyCount;
     int *patterns;
@@ -59,11 +59,12 @@ int properties[] = {
     30100, // LegacyIAccessible.State
 };
 
+HANDLE output = INVALID_HANDLE_VALUE;
+
 void write(const std::string &text)
 {
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), DWORD(text.size()), &written,
-              nullptr);
+    WriteFile(output, text.data(), DWORD(text.size()), &written, nullptr);
 }
 
 std::string utf8(const wchar_t *text, int length)
@@ -106,10 +107,14 @@ int main()
 {
     int argc = 0;
     wchar_t **argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argc != 2) {
-        write("usage: uia-tree.exe WINDOW_TITLE\n");
+    if (argc != 3)
         return 2;
-    }
+    // A GUI program writing to a file: it runs on the Wine desktop of the
+    // window it reads, where a console window would take the focus away.
+    output = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE)
+        return 2;
     HWND window = nullptr;
     for (int i = 0; i < 200 && !window; ++i) {
         window = FindWindowW(nullptr, argv[1]);
@@ -146,7 +151,7 @@ int main()
         return 1;
     }
     Condition all = {0};
-    CacheRequest request = {&all, 7, properties, int(sizeof properties / sizeof *properties),
+    CacheRequest request = {&all, 1, properties, int(sizeof properties / sizeof *properties),
                             nullptr, 0, 1};
     FindParams params = {-1, FALSE, FALSE, &all};
     SAFEARRAY *data = nullptr, *offsets = nullptr, *structures = nullptr;
@@ -183,5 +188,6 @@ int main()
         SafeArrayDestroy(structures);
     nodeRelease(root);
     LocalFree(argv);
+    CloseHandle(output);
     return 0;
 }
