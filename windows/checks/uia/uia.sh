@@ -66,7 +66,7 @@ uia_checks() {
     test "$(awk -F'|' '$1 == 50013 { printf "%s;", $2 }' "$c")" = "Sonavi v27;Sonavi 25;Sonavi 2012;"
   focus=$(focused "$c")
   check "UIA: the newest option has the keyboard focus$([ "$focus" = "50013|Sonavi v27" ] ||
-    echo " (it is on \"${focus#*|}\", control type ${focus%%|*}: one press of the space bar there acts on it)")" \
+    echo " (it is on \"${focus#*|}\", control type ${focus%%|*}, which one press of the space bar presses)")" \
     test "$focus" = "50013|Sonavi v27"
   check "UIA: \"Ja, löschen!\" is a button, enabled and focusable" has "$c" 50000 "Ja, löschen!" true true
   check "UIA: \"Nein, beenden!\" is a button, enabled and focusable" has "$c" 50000 "Nein, beenden!" true true

@@ -111,8 +111,8 @@ int main()
         return 2;
     // A GUI program writing to a file: it runs on the Wine desktop of the
     // window it reads, where a console window would take the focus away.
-    output = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    output = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
     if (output == INVALID_HANDLE_VALUE)
         return 2;
     HWND window = nullptr;
@@ -151,8 +151,8 @@ int main()
         return 1;
     }
     Condition all = {0};
-    CacheRequest request = {&all, 1, properties, int(sizeof properties / sizeof *properties),
-                            nullptr, 0, 1};
+    CacheRequest request
+        = {&all, 1, properties, int(sizeof properties / sizeof *properties), nullptr, 0, 1};
     FindParams params = {-1, FALSE, FALSE, &all};
     SAFEARRAY *data = nullptr, *offsets = nullptr, *structures = nullptr;
     hr = find(root, &params, &request, &data, &offsets, &structures);
