@@ -58,7 +58,11 @@ debian_root_run() {
     for name in ${DEBIAN_ROOT_PASS:-}; do
         [[ -n ${!name+set} ]] && env+=("$name=${!name}")
     done
-    unshare --mount --fork bash -c '
+    # The mounts stay in a namespace of their own. Inside a chroot (this very
+    # function, one level up) / is no mount point and cannot be made private,
+    # and needs not be: the level above made it private already.
+    unshare --mount --propagation unchanged --fork bash -c '
+        mount --make-rprivate / 2>/dev/null || true
         set -e
         dir=$1 nbinds=$2
         shift 2
