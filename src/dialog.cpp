@@ -3,8 +3,10 @@
 
 #include "dialog.h"
 #include "prefsfolder.h"
+#include "stackaccessible.h"
 #include "ui_dialog.h"
 
+#include <QAccessible>
 #include <QRadioButton>
 
 namespace {
@@ -18,6 +20,7 @@ Dialog::Dialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Dialog)
 {
+    QAccessible::installFactory(StackAccessible::create);
     ui->setupUi(this);
     // May show the error box and queue the end of the program; the search below
     // then finds nothing and the failure page is what stays set.
@@ -66,9 +69,19 @@ void Dialog::focusOptions()
 void Dialog::on_pushButton_2_clicked()
 {
     if (prefs->resetSelected()) {
-        ui->stackedWidget->setCurrentIndex(SuccessPage);
+        showOutcome(SuccessPage, ui->pushButton_4, ui->label_3, ui->label_4);
         return;
     }
     ui->label_failure->setText(QStringLiteral("Voreinstellungen konnten nicht gelöscht werden!"));
-    ui->stackedWidget->setCurrentIndex(FailurePage);
+    showOutcome(FailurePage, ui->pushButton_5, ui->label_failure, ui->label_6);
+}
+
+// Screen readers speak what takes the focus, not a page that appears, so the
+// outcome would go unheard: the page's two lines become the description of
+// its button, which they speak with the button's name as it takes the focus.
+void Dialog::showOutcome(int page, QPushButton *button, const QLabel *first, const QLabel *second)
+{
+    button->setAccessibleDescription(first->text() + QLatin1Char(' ') + second->text());
+    ui->stackedWidget->setCurrentIndex(page);
+    button->setFocus();
 }

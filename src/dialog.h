@@ -13,6 +13,8 @@ class Dialog;
 QT_END_NAMESPACE
 
 class PrefsFolder;
+class QLabel;
+class QPushButton;
 
 class Dialog : public QDialog
 {
@@ -30,6 +32,7 @@ private:
     Q_DISABLE_COPY(Dialog)
 
     void focusOptions();
+    void showOutcome(int page, QPushButton *button, const QLabel *first, const QLabel *second);
 
     Ui::Dialog *ui;
     PrefsFolder *prefs;

@@ -8,8 +8,11 @@ Usage: atspi_tree.py APP_NAME WINDOW_TITLE
 Waits up to 20 s for the program APP_NAME to show a window titled
 WINDOW_TITLE, then prints one line for each object that is showing in it,
 depth first: "role|name|state,state,..." with the states a reader announces
-(checked, focused, focusable, enabled). Unnamed panels and fillers, which a
-reader passes over, are left out. Exit code 1 when the window never appears.
+(checked, focused, focusable, enabled), and "|description" where the object
+has one, which a reader speaks after the name when the object takes the
+focus. Unnamed panels and fillers, which a reader passes over, are left out;
+any other container is printed, since a reader announces it. Exit code 1 when
+the window never appears.
 """
 import sys
 import time
@@ -30,7 +33,7 @@ ROLES = {
     pyatspi.ROLE_RADIO_BUTTON: "radio button",
     pyatspi.ROLE_PUSH_BUTTON: "push button",
 }
-CONTAINERS = {"panel", "filler", "layered pane"}
+CONTAINERS = {"panel", "filler"}
 
 
 def find_window(app_name, title):
@@ -50,7 +53,10 @@ def dump(node, lines):
     role = ROLES.get(node.getRole(), node.getRoleName())
     if node.name or role not in CONTAINERS:
         announced = [word for state, word in ANNOUNCED if states.contains(state)]
-        lines.append("%s|%s|%s" % (role, node.name, ",".join(announced)))
+        line = "%s|%s|%s" % (role, node.name, ",".join(announced))
+        if node.description:
+            line += "|" + node.description
+        lines.append(line)
     for child in node:
         if child is not None:
             dump(child, lines)

@@ -11,9 +11,11 @@
 #  3. no OpenGL driver is mapped, unless the user asks for Qt's GLX
 #     integration;
 #  4. what a screen reader reads through AT-SPI on the choice, success and
-#     nothing-found pages;
-#  5. no maker folder: the error box comes up and, once closed, the program ends
-#     by itself with exit code 0.
+#     nothing-found pages, on the failure page after a refused rename, and of
+#     the error box: the outcome as the description of the button that takes
+#     the focus, and no page stack announced;
+#  5. no maker folder: the error box comes up, read as an alert with its
+#     message, and, once closed, the program ends by itself with exit code 0.
 set -euo pipefail
 exe=$(realpath "$1")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -190,10 +192,11 @@ screen_reader() {
         org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
         string:ScreenReaderEnabled "variant:boolean:$1" >/dev/null
 }
-# reads EXPECTED: what AT-SPI gives of the window must be EXPECTED.
+# reads EXPECTED [TITLE]: what AT-SPI gives of the window (the dialog, unless
+# TITLE names another) must be EXPECTED.
 reads() {
     local got
-    got=$(/usr/bin/python3 "$here/atspi_tree.py" Sonavi-Voreinstellungen "$title") ||
+    got=$(/usr/bin/python3 "$here/atspi_tree.py" Sonavi-Voreinstellungen "${2:-$title}") ||
         fail "the window cannot be read through AT-SPI"
     [[ "$got" == "$1" ]] || fail "AT-SPI reads:"$'\n'"$got"$'\n'"expected:"$'\n'"$1"
     printf '%s\n' "$got" | sed 's/^/  /'
@@ -216,7 +219,24 @@ wait_for "$maker/Sonavi 27_$(date +%d_%m_%Y)" || fail "Tab, space did not reset 
 reads "dialog|$title|enabled
 label|Die Voreinstellungen wurden erfolgreich gelöscht.|enabled
 label|Sie können nun Sonavi starten.|enabled
-push button|Beenden|focused,focusable,enabled"
+push button|Beenden|focused,focusable,enabled|Die Voreinstellungen wurden erfolgreich gelöscht. Sie können nun Sonavi starten."
+xdotool key space
+finish
+screen_reader false
+# Refused: the folder went away after the search.
+home="$work/home-atspi-refused"
+maker="$home/AppData/Roaming/QuillNote"
+mkdir -p "$maker/Sonavi 27"
+start "$home"
+window "$title"
+screen_reader true
+rmdir "$maker/Sonavi 27"
+xdotool key Tab space
+reads "dialog|$title|enabled
+label|Voreinstellungen konnten nicht gelöscht werden!|enabled
+label|Bitte wenden Sie sich an den Sonavi-Support!|enabled
+push button|Beenden|focused,focusable,enabled|Voreinstellungen konnten nicht gelöscht werden! Bitte wenden Sie sich an den Sonavi-Support!"
+[[ -z "$(ls "$maker")" ]] || fail "the refused reset left: $(ls "$maker")"
 xdotool key space
 finish
 screen_reader false
@@ -238,6 +258,13 @@ home="$work/home2"
 mkdir -p "$home"
 start "$home"
 window "Fehler"
+# An alert: a screen reader speaks its title and its message as it appears.
+screen_reader true
+reads "alert|Fehler|enabled
+image||enabled
+label|Quillnote-Benutzer-Verzeichnis konnte nicht gefunden werden!|focusable,enabled
+push button|OK|focused,focusable,enabled" Fehler
 xdotool key Return
 finish
+screen_reader false
 echo "error box closed, exit code 0"

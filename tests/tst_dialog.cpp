@@ -6,6 +6,7 @@
 #include "testhome.h"
 #include "ui_dialog.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -109,6 +110,8 @@ private slots:
     void oneKeyNeverResets_data();
     void oneKeyNeverResets();
     void keyboardReset();
+    void spokenOutcome_data();
+    void spokenOutcome();
     void makerFolderMissing();
 };
 
@@ -482,6 +485,55 @@ void TestDialog::keyboardReset()
     QVERIFY(QFileInfo::exists(home.makerPath() + QStringLiteral("/Sonavi 27")));
     QCOMPARE(focusName(), QStringLiteral("Beenden"));
     dialog.hide();
+}
+
+void TestDialog::spokenOutcome_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("spoken");
+
+    QTest::newRow("reset") << false << int(SuccessPage) << "pushButton_4"
+                           << "Die Voreinstellungen wurden erfolgreich gelöscht. "
+                              "Sie können nun Sonavi starten.";
+    QTest::newRow("refused") << true << int(FailurePage) << "pushButton_5"
+                             << notDeleted + " Bitte wenden Sie sich an den Sonavi-Support!";
+}
+
+// A screen reader speaks what takes the focus: the button of the page that
+// shows the outcome must take it, carrying the page's lines as its
+// description. The page stack itself must not be a "layered pane", which
+// readers announce each time.
+void TestDialog::spokenOutcome()
+{
+    QFETCH(bool, refused);
+    QFETCH(int, outcome);
+    QFETCH(QString, button);
+    QFETCH(QString, spoken);
+
+    TestHome home;
+    QVERIFY(home.makeFolder(maker + QStringLiteral("Sonavi 27")));
+    Dialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QAccessibleInterface *stack
+        = QAccessible::queryAccessibleInterface(child<QStackedWidget>(dialog, "stackedWidget"));
+    QVERIFY(stack);
+    QCOMPARE(stack->role(), QAccessible::Client);
+    QVERIFY(stack->text(QAccessible::Name).isEmpty());
+    if (refused)
+        QVERIFY(QDir(home.makerPath() + QStringLiteral("/Sonavi 27")).removeRecursively());
+
+    QTest::mouseClick(child<QPushButton>(dialog, "pushButton_2"), Qt::LeftButton);
+    QCOMPARE(::page(dialog), outcome);
+    auto *target = dialog.findChild<QPushButton *>(button);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Beenden"));
+    QCOMPARE(iface->text(QAccessible::Description), spoken);
+    dialog.close();
 }
 
 void TestDialog::makerFolderMissing()

@@ -74,6 +74,13 @@ uia_checks() {
     has "$s" 50020 "Die Voreinstellungen wurden erfolgreich gelöscht."
   check "UIA: after the reset, \"Sie können nun Sonavi starten.\"" has "$s" 50020 "Sie können nun Sonavi starten."
   check "UIA: after the reset, \"Beenden\" is a button, enabled and focusable" has "$s" 50000 Beenden true true
+  # What a screen reader speaks without the user moving: the focused button,
+  # and its description.
+  local spoken="Die Voreinstellungen wurden erfolgreich gelöscht. Sie können nun Sonavi starten."
+  focus=$(awk -F'|' '$1 != 50032 && $7 == "true" { print $1 "|" $2 "|" $10; exit }' "$s")
+  check "UIA: after the reset, the focused \"Beenden\" is described as \"$spoken\"$(
+    [ "$focus" = "50000|Beenden|$spoken" ] || echo " (the focus: \"$focus\")")" \
+    test "$focus" = "50000|Beenden|$spoken"
   check "UIA: the error box reads \"Quillnote-Benutzer-Verzeichnis konnte nicht gefunden werden!\"" \
     has "$out/error.txt" 50020 "Quillnote-Benutzer-Verzeichnis konnte nicht gefunden werden!"
 }

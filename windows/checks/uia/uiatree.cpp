@@ -4,8 +4,10 @@
 // by its flat client API (UiaNodeFromHandle, UiaFind): one line an element of
 // the window's subtree, in tree order,
 //   control type|name|enabled|keyboard focusable|offscreen|selected|has keyboard focus|legacy state
+//   |help text|full description
 // with "n/a" where the provider does not support a property and the legacy
-// (MSAA) state in hex. Not shipped; scripts/test-windows runs it under Wine.
+// (MSAA) state in hex. Screen readers speak the description after the name
+// of what takes the focus. Not shipped; scripts/test-windows runs it under Wine.
 //
 // Usage: uia-tree.exe WINDOW_TITLE OUTPUT_FILE   (waits up to 20 s for the window)
 
@@ -57,6 +59,8 @@ int properties[] = {
     30079, // SelectionItem.IsSelected
     30008, // HasKeyboardFocus
     30100, // LegacyIAccessible.State
+    30013, // HelpText
+    30159, // FullDescription
 };
 
 HANDLE output = INVALID_HANDLE_VALUE;
