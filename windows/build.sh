@@ -332,7 +332,7 @@ notices=$BUILD_DIR/THIRD-PARTY-NOTICES.txt
 component_list=$BUILD_DIR/third-party-components.json
 notices_args=(--qt-prefix "$PREFIX"
   --qtbase-src "$SOURCES/qtbase" --qtimageformats-src "$SOURCES/qtimageformats"
-  --link-map "$BUILD_DIR/maps/$EXE_NAME.map"
+  --link-map "$BUILD_DIR/maps/$EXE_NAME.map" --lock "$ROOT/windows/sources.lock"
   --output "$notices" --components "$component_list")
 read -r how file <<<"${origin[qtimageformats]}"
 [ "$how" != tarball ] || notices_args+=(--qtimageformats-tarball "$file")

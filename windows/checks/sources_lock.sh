@@ -8,10 +8,12 @@
 #   at once with one line and leaves the cache as it was;
 # - files at hand are used without apt, wherever they lie, sources/ first; a
 #   missing one is fetched into the cache;
-# - the private deb-src list takes Debian's entries from apt's files;
+# - the private deb-src list takes Debian's entries from apt's files, for
+#   Debian 12 or 13 whichever of them the machine runs;
 # - a toolchain package at another version stops with one line;
-# - update-lock passes over a version whose files are not served, moves to
-#   the newest one that is and names the CVEs in between;
+# - update-lock looks in Debian 12 and 13, passes over a version whose files
+#   are not served, moves to the newest one that is, with its release, and
+#   names the CVEs in between; --check reports the same, changing nothing;
 # - the sources archive is the same bytes twice and holds what the lock names.
 # Usage: sources_lock.sh (silent and 0 when all pass)
 set -euo pipefail
@@ -23,7 +25,8 @@ export FAKE=$work TMPDIR=$work/tmp
 unset SONAVI_SOURCES SONAVI_WIN_CACHE
 
 # --- fakes: apt-get by $FAKE_APT (loud: must not run; 404; offline; serve
-# what $FAKE/archive/PKG=VERSION/ holds), apt-cache, dpkg-query ------------------
+# what $FAKE/archive/PKG=VERSION/ holds), apt-cache (what $FAKE/showsrc.SUITE.PKG
+# lists, SUITE the first suite of the private list), dpkg-query ------------------
 mkdir -p "$work/bin" "$work/tmp"
 cat >"$work/bin/apt-get" <<'EOF'
 #!/bin/bash
@@ -31,13 +34,13 @@ echo "apt-get $*" >>"$FAKE/apt-calls"
 if [ "$FAKE_APT" = loud ]; then echo "fake apt-get: apt must not run here: $*" >&2; exit 99; fi
 want=${*: -1}
 case "$*" in
-  *" update") [ "$FAKE_APT" != offline ] || printf 'Err:1 http://deb.debian.org/debian bookworm InRelease\n'; exit 0 ;;
+  *" update") [ "$FAKE_APT" != offline ] || printf 'Err:1 http://archive.example/debian bookworm InRelease\n'; exit 0 ;;
   *" source --download-only "*)
     if [ "$FAKE_APT" = serve ] && [ -d "$FAKE/archive/$want" ]; then cp "$FAKE/archive/$want"/* .; exit 0; fi
     [ "$FAKE_APT" != offline ] || { echo "E: Unable to find a source package for ${want%%=*}"; exit 100; }
     # As apt does: what it could fetch stays behind, then the 404.
     echo partial >"${want%%=*}_partial.orig.tar.gz"
-    echo "E: Failed to fetch http://deb.debian.org/debian/pool/main/${want/=/_}.dsc  404  Not Found"
+    echo "E: Failed to fetch http://archive.example/debian/pool/main/${want/=/_}.dsc  404  Not Found"
     exit 100 ;;
 esac
 exit 100
@@ -45,9 +48,10 @@ EOF
 cat >"$work/bin/apt-cache" <<'EOF'
 #!/bin/bash
 echo "apt-cache $*" >>"$FAKE/apt-calls"
+list=$(sed -n 's/^Dir::Etc::SourceList=//p' < <(printf '%s\n' "$@"))
+suite=$(grep -oE '(bookworm|trixie)' "$list" | head -n 1)
 case "$*" in
-  *" showsrc --only-source "*) cat "$FAKE/showsrc.${*: -1}" 2>/dev/null ;;
-  "policy "*) echo "  Candidate: 4" ;;
+  *" showsrc --only-source "*) cat "$FAKE/showsrc.$suite.${*: -1}" 2>/dev/null ;;
 esac
 EOF
 cat >"$work/bin/dpkg-query" <<'EOF'
@@ -188,12 +192,14 @@ done
 cmp -s "$fetched/demo_1.0-1.dsc" "$files/demo_1.0-1.dsc" || fail "the cache holds another demo_1.0-1.dsc"
 
 # --- the private deb-src list from apt's one-line and deb822 files ---------------------------
+# A machine of either release: its Debian entries give the lines of both.
 mkdir -p "$work/etc/sources.list.d"
 cat >"$work/etc/sources.list" <<'EOF'
-deb [arch=amd64 signed-by=/k1.gpg] http://deb.debian.org/debian bookworm main contrib  # ours
-deb http://deb.debian.org/debian-security bookworm-security main
-deb-src http://deb.debian.org/debian bookworm main
-deb https://example.org/apt stable main
+deb [arch=amd64 signed-by=/k1.gpg] http://mirror.example/debian trixie main contrib  # ours
+deb http://mirror.example/debian-security trixie-security main
+deb-src http://mirror.example/debian trixie main
+deb http://mirror.example/debian trixie-backports main
+deb https://other.example/apt stable main
 EOF
 cat >"$work/etc/sources.list.d/debian.sources" <<'EOF'
 Types: deb deb-src
@@ -218,17 +224,19 @@ Signed-By:
  .
  -----END PGP PUBLIC KEY BLOCK-----
 EOF
-want="deb-src [arch=amd64 signed-by=/k1.gpg] http://deb.debian.org/debian bookworm main contrib
-deb-src http://deb.debian.org/debian-security bookworm-security main
-deb-src [signed-by=/k2.gpg] http://a.example/debian bookworm main
-deb-src [signed-by=/k2.gpg] http://b.example/debian bookworm main
-deb-src [signed-by=/k2.gpg] http://a.example/debian bookworm-updates main
-deb-src [signed-by=/k2.gpg] http://b.example/debian bookworm-updates main
-deb-src http://d.example/debian bookworm main non-free"
-got=$(cd "$tools" && /usr/bin/python3 -B -c 'import sys, sourcelock
-print("\n".join(sourcelock.deb_src_lines(sys.argv[1], "bookworm")))' "$work/etc")
-[ "$got" = "$want" ] || fail "the deb-src lines from apt's files: got
+for release in bookworm trixie; do
+  want="deb-src [arch=amd64 signed-by=/k1.gpg] http://mirror.example/debian $release main contrib
+deb-src http://mirror.example/debian-security $release-security main
+deb-src [signed-by=/k2.gpg] http://a.example/debian $release main
+deb-src [signed-by=/k2.gpg] http://b.example/debian $release main
+deb-src [signed-by=/k2.gpg] http://a.example/debian $release-updates main
+deb-src [signed-by=/k2.gpg] http://b.example/debian $release-updates main
+deb-src http://d.example/debian $release main non-free"
+  got=$(cd "$tools" && /usr/bin/python3 -B -c 'import sys, sourcelock
+print("\n".join(sourcelock.deb_src_lines(sys.argv[1], sys.argv[2])))' "$work/etc" "$release")
+  [ "$got" = "$want" ] || fail "the $release deb-src lines from apt's files: got
 $got"
+done
 
 # --- the toolchain ----------------------------------------------------------------------
 while IFS='|' read -r installed want_rc pattern; do
@@ -244,24 +252,36 @@ done <<'CASES'
 |1|fake-toolchain not installed (locked: 3)
 CASES
 
-# --- update-lock: 1.0.3 listed but not served, 1.0.2 served --------------------------------
-src=$work/build/demo-1.0.2
-mkdir -p "$src/debian/source" "$work/archive/demo=1.0.2"
-echo "3.0 (native)" >"$src/debian/source/format"
-printf 'Source: demo\nMaintainer: Test <test@example.org>\n\nPackage: demo\nArchitecture: all\nDescription: test\n test\n' \
-  >"$src/debian/control"
-for v in 1.0.2:CVE-2024-0002 1.0.1:CVE-2024-0001; do
-  printf 'demo (%s) bookworm; urgency=medium\n\n  * Fix %s.\n\n -- Test <test@example.org>  Mon, 01 Jan 2024 00:00:00 +0000\n\n' \
-    "${v%%:*}" "${v#*:}"
-done >"$src/debian/changelog"
-(cd "$work/build" && dpkg-source -b demo-1.0.2 >/dev/null 2>&1) || fail "dpkg-source could not build the test package"
-cp "$work/build"/demo_1.0.2.* "$work/archive/demo=1.0.2/"
+# --- update-lock: in Debian 12, 1.0.3 listed but not served, 1.0.2 served; in
+# Debian 13, 1.1, served only later -------------------------------------------------------
+native() {  # VERSION: a native source package demo VERSION in $work/build
+  local v=$1 src=$work/build/demo-$1 entry
+  mkdir -p "$src/debian/source"
+  echo "3.0 (native)" >"$src/debian/source/format"
+  printf 'Source: demo\nMaintainer: Test <test@example.org>\n\nPackage: demo\nArchitecture: all\nDescription: test\n test\n' \
+    >"$src/debian/control"
+  for entry in 1.1:CVE-2025-0011:trixie 1.0.2:CVE-2024-0002:bookworm 1.0.1:CVE-2024-0001:bookworm; do
+    IFS=: read -r ev cve suite <<<"$entry"
+    dpkg --compare-versions "$ev" le "$v" || continue
+    printf 'demo (%s) %s; urgency=medium\n\n  * Fix %s.\n\n -- Test <test@example.org>  Mon, 01 Jan 2024 00:00:00 +0000\n\n' \
+      "$ev" "$suite" "$cve"
+  done >"$src/debian/changelog"
+  (cd "$work/build" && dpkg-source -b "demo-$v" >/dev/null 2>&1) || fail "dpkg-source could not build demo $v"
+}
+native 1.0.2
+native 1.1
+mkdir -p "$work/archive/demo=1.0.2" && cp "$work/build"/demo_1.0.2.* "$work/archive/demo=1.0.2/"
 {
   printf 'Package: demo\nVersion: 1.0.3\nChecksums-Sha256:\n %s 10 demo_1.0.3.dsc\n\n' $zero
   printf 'Package: demo\nVersion: 1.0.2\nChecksums-Sha256:\n'
   sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
   printf '\nPackage: demo\nVersion: 1.0.1\nChecksums-Sha256:\n %s 10 demo_1.0.1.dsc\n' $zero
-} >"$work/showsrc.demo"
+} >"$work/showsrc.bookworm.demo"
+{
+  printf 'Package: demo\nVersion: 1.1\nChecksums-Sha256:\n'
+  sum "$work/build/demo_1.1.dsc"; sum "$work/build/demo_1.1.tar.xz"
+} >"$work/showsrc.trixie.demo"
+# A lock written before sources named their release: Debian 12's.
 write_update_lock() {
   printf '# a test lock\n\nSource: demo\nVersion: 1.0.1\nWhy: a test package\nChecksums-Sha256:\n'
   printf ' %s 10 demo_1.0.1.dsc\n\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n' $zero
@@ -269,26 +289,37 @@ write_update_lock() {
 write_update_lock >"$work/update.lock"
 rm -rf "$work/cache" && mkdir -p "$work/cache"
 
-out=$(FAKE_APT=serve FAKE_DPKG=3 "$tools/sourcelock.py" update --check --lock "$work/update.lock" 2>&1) || fail "update --check failed: $out"
-[[ "$out" == *"demo: 1.0.1 locked; listed: 1.0.3, 1.0.2"* && "$out" == *"fake-toolchain: 3 locked; apt's candidate on this machine: 4"* ]] ||
-  fail "update --check should list 1.0.3 and 1.0.2, and the toolchain's candidate: $out"
+out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --check --lock "$work/update.lock" 2>&1) || fail "update --check failed: $out"
+[ "$out" = "update-lock: the Debian sources against what Debian's stable releases list (scripts/update-lock moves each to the newest that is served):
+  demo: 1.0.1 (Debian 12) locked; newer and served: 1.0.2 (Debian 12); listed but not served: 1.1 (Debian 13), 1.0.3 (Debian 12)" ] ||
+  fail "update --check should report 1.0.2 served, 1.1 and 1.0.3 not: $out"
 out=$(FAKE_APT=offline "$tools/sourcelock.py" update --check --lock "$work/update.lock" 2>&1) ||
   fail "update --check offline should exit 0: $out"
 [[ "$out" == *"could not check the Debian sources"* ]] || fail "update --check offline should say it could not check: $out"
 write_update_lock | cmp -s - "$work/update.lock" || fail "update --check changed the lock"
 
+# The toolchain stays: it is the build root's, whatever this machine has.
 out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --lock "$work/update.lock" --cache "$work/cache" 2>&1) ||
   fail "update failed: $out"
-[[ "$out" == *"demo 1.0.3 is listed but cannot be fetched: 404 Not Found"*"; passed over"* ]] ||
-  fail "update should pass over 1.0.3: $out"
+[[ "$out" == *"demo 1.1 (Debian 13) is listed but cannot be fetched: 404 Not Found"*"; passed over"* &&
+   "$out" == *"demo 1.0.3 (Debian 12) is listed but cannot be fetched: 404 Not Found"*"; passed over"* ]] ||
+  fail "update should pass over 1.1 and 1.0.3: $out"
 grep -qx '  demo: 1.0.1 -> 1.0.2: CVE-2024-0002' <<<"$out" || fail "update should name CVE-2024-0002 alone: $out"
-grep -qx '  fake-toolchain: 3 -> 4: .*' <<<"$out" || fail "update should move the toolchain to 4: $out"
+grep -qx "  fake-toolchain: 3 (the build root's toolchain: moved by hand)" <<<"$out" ||
+  fail "update should leave the toolchain at 3: $out"
 {
-  printf '# a test lock\n\nSource: demo\nVersion: 1.0.2\nWhy: a test package\nChecksums-Sha256:\n'
+  printf '# a test lock\n\nSource: demo\nVersion: 1.0.2\nRelease: bookworm\nWhy: a test package\nChecksums-Sha256:\n'
   sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
-  printf '\nPackage: fake-toolchain\nVersion: 4\nWhy: a test compiler\n'
+  printf '\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n'
 } | diff - "$work/update.lock" >/dev/null || fail "the lock update wrote: $(cat "$work/update.lock")"
 [ -f "$work/cache/downloads/demo/1.0.2/.complete" ] || fail "update should leave demo 1.0.2 in the cache"
+
+# Once Debian 13 serves 1.1, the source moves there.
+mkdir -p "$work/archive/demo=1.1" && cp "$work/build"/demo_1.1.* "$work/archive/demo=1.1/"
+out=$(FAKE_APT=serve "$tools/sourcelock.py" update --lock "$work/update.lock" --cache "$work/cache" 2>&1) ||
+  fail "update failed: $out"
+grep -qx '  demo: 1.0.2 -> 1.1: CVE-2025-0011' <<<"$out" || fail "update should move to 1.1, naming CVE-2025-0011: $out"
+grep -qx 'Release: trixie' "$work/update.lock" || fail "the lock should name Debian 13 for 1.1: $(cat "$work/update.lock")"
 
 # --- the sources archive ---------------------------------------------------------------------
 repo=$work/repo

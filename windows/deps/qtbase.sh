@@ -82,7 +82,10 @@ qtbase_options=(
 qtbase_build() {  # SRC BUILD
   # Qt is installed into the cache, but the prefix compiled into it is Qt's
   # default, so the executable does not carry this cache's path.
-  "$1/configure" -prefix /usr/local/Qt-5.15.8 -extprefix "$PREFIX" "${qtbase_options[@]}" \
+  local version
+  version=$(sed -n 's/^MODULE_VERSION = //p' "$1/.qmake.conf")
+  [ -n "$version" ] || { echo "no MODULE_VERSION in $1/.qmake.conf" >&2; return 1; }
+  "$1/configure" -prefix "/usr/local/Qt-$version" -extprefix "$PREFIX" "${qtbase_options[@]}" \
     -I "$PREFIX/include" -L "$PREFIX/lib" \
     "QMAKE_CFLAGS+=$(prefix_map_flags "$1" "$2")" \
     "QMAKE_CXXFLAGS+=$(prefix_map_flags "$1" "$2")" &&

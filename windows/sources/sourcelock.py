@@ -26,7 +26,6 @@ its locked SHA-256. Whatever stops it is said in one line (exit status 1).
 
 import argparse
 import glob
-import gzip
 import hashlib
 import os
 import re
@@ -52,11 +51,23 @@ class Stop(Exception):
     """What stops the command, in one line."""
 
 
+# Debian's stable releases that a source may come from, oldest first; the
+# build root is the first one's.
+RELEASES = {"bookworm": "12", "trixie": "13"}
+BUILD_ROOT_RELEASE = "bookworm"
+
+
+def release_name(codename):
+    return f"Debian {RELEASES.get(codename, '?')}"
+
+
 class Entry:
-    def __init__(self, kind, name, version="", why="", origin="", files=()):
+    def __init__(self, kind, name, version="", why="", origin="", files=(), release=""):
         self.kind, self.name, self.version = kind, name, version
         self.why, self.origin = why, origin
         self.files = list(files)  # (sha256, size, file name)
+        # The Debian release a source comes from (a codename of RELEASES).
+        self.release = release or (BUILD_ROOT_RELEASE if kind == "debian" else "")
 
     def __str__(self):
         return f"{self.name} {self.version}".strip()
@@ -86,8 +97,12 @@ def parse_lock(text, path="windows/sources.lock"):
             if line.strip():
                 sha, size, name = line.split()
                 files.append((sha, int(size), name))
+        release = p.get("Release", "")
+        if release and (kind != "debian" or release not in RELEASES):
+            raise Stop(f"{path}: {p[NAME_FIELD[kind]]}: Release must be one of {', '.join(RELEASES)}, "
+                       f"for a Debian source")
         entries.append(Entry(kind, p[NAME_FIELD[kind]], p.get("Version", ""),
-                             one_line(p.get("Why", "")), one_line(p.get("Origin", "")), files))
+                             one_line(p.get("Why", "")), one_line(p.get("Origin", "")), files, release))
     return entries
 
 
@@ -113,6 +128,8 @@ def write_lock(path, entries):
         lines = [f"{NAME_FIELD[e.kind]}: {e.name}"]
         if e.version:
             lines.append(f"Version: {e.version}")
+        if e.kind == "debian":
+            lines.append(f"Release: {e.release}")
         lines.append(folded("Why", e.why))
         if e.origin:
             lines.append(folded("Origin", e.origin))
@@ -199,22 +216,19 @@ def require_complete(entry):
 # --- apt, through a private deb-src list --------------------------------------
 
 
-def codename():
-    with open("/etc/os-release", encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("VERSION_CODENAME="):
-                return line.split("=", 1)[1].strip().strip('"')
-    raise Stop("cannot tell the Debian release from /etc/os-release")
-
-
-def deb_src_lines(etc="/etc/apt", release=None):
-    """deb-src lines for Debian's own entries in apt's configuration, those of
-    this release's suites (bookworm, bookworm-updates, bookworm-security):
-    other repositories serve no sources of the chain."""
-    release = release or codename()
+def deb_src_lines(etc="/etc/apt", release=BUILD_ROOT_RELEASE):
+    """deb-src lines for RELEASE's suites (trixie, trixie-updates,
+    trixie-security) from the Debian entries in apt's configuration, whichever
+    of RELEASES they name: the same mirrors serve each release, so the answer
+    does not depend on the release this machine runs. Other repositories
+    serve no sources of the chain."""
 
     def ours(suite):
-        return suite == release or suite.startswith(release + "-")
+        base, dash, rest = suite.partition("-")
+        return base in RELEASES and rest in ("", "updates", "security")
+
+    def moved(suite):
+        return release + suite[suite.index("-"):] if "-" in suite else release
 
     lines = []
     lists = sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.list")))
@@ -234,7 +248,7 @@ def deb_src_lines(etc="/etc/apt", release=None):
                         if options[-1].endswith("]"):
                             break
                 if len(words) >= 2 and ours(words[1]):
-                    lines.append(" ".join(["deb-src", *options, *words]))
+                    lines.append(" ".join(["deb-src", *options, words[0], moved(words[1]), *words[2:]]))
     for path in sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.sources"))):
         with open(path, encoding="utf-8") as f:
             for p in deb822.Deb822.iter_paragraphs(f, use_apt_pkg=False):
@@ -246,17 +260,19 @@ def deb_src_lines(etc="/etc/apt", release=None):
                 components = p.get("Components", "").split()
                 for suite in filter(ours, p.get("Suites", "").split()):
                     for uri in p.get("URIs", "").split():
-                        lines.append(" ".join(["deb-src", *options, uri, suite, *components]))
+                        lines.append(" ".join(["deb-src", *options, uri, moved(suite), *components]))
     return list(dict.fromkeys(lines))
 
 
 class Apt:
-    """apt-get and apt-cache with a deb-src list, lists and cache of their own
-    in a temporary folder: the system's apt configuration stays as it is."""
+    """apt-get and apt-cache with a deb-src list of one Debian release, lists
+    and cache of their own in a temporary folder: the system's apt
+    configuration stays as it is."""
 
-    def __init__(self, log=None):
+    def __init__(self, log=None, release=BUILD_ROOT_RELEASE):
         self.dir = tempfile.mkdtemp(prefix="sonavi-apt-")
         self.log = log
+        self.release = release
         self.updated = None
 
     def close(self):
@@ -280,7 +296,7 @@ class Apt:
     def update(self):
         """Reads the lists once; False when that failed (offline)."""
         if self.updated is None:
-            lines = deb_src_lines()
+            lines = deb_src_lines(release=self.release)
             if not lines:
                 raise Stop("found no Debian entries in /etc/apt to derive deb-src lines from")
             for d in ("lists/partial", "cache/archives/partial"):
@@ -291,6 +307,12 @@ class Apt:
             ok, text = self.run("apt-get", "update")
             self.updated = ok and not re.search(r"^(Err:|W: Failed to fetch)", text, re.M)
         return self.updated
+
+    def served(self, package, version):
+        """None when the archive serves the version (its .dsc is fetched to
+        see), or why not."""
+        with tempfile.TemporaryDirectory(prefix="sonavi-served-") as tmp:
+            return self.download(package, version, tmp, dsc_only=True)
 
     def listed(self, package):
         """The versions of a source package that the lists name, newest first,
@@ -303,11 +325,13 @@ class Apt:
                 found[p["Version"]] = [(sha, int(size), name) for sha, size, name in sums]
         return sorted(found.items(), key=lambda kv: Version(kv[0]), reverse=True)
 
-    def download(self, package, version, dest):
-        """Fetches a source package's files into DEST; apt checks them against
-        the signed index. Returns None, or why it could not."""
+    def download(self, package, version, dest, dsc_only=False):
+        """Fetches a source package's files (or its .dsc alone) into DEST; apt
+        checks them against the signed index. Returns None, or why it could
+        not."""
         self.update()
-        ok, text = self.run("apt-get", "source", "--download-only", f"{package}={version}", cwd=dest)
+        ok, text = self.run("apt-get", "source", "--download-only", *(["--dsc-only"] if dsc_only else []),
+                            f"{package}={version}", cwd=dest)
         if ok:
             return None
         if re.search(r"\b404\b", text):
@@ -399,7 +423,7 @@ def get(args, say):
     for e in entries:
         require_complete(e)
     found = {e: find_local(args.root, args.cache, e) for e in entries}
-    apt = None
+    apts = {}
     try:
         for e in entries:
             if None not in found[e].values():
@@ -409,14 +433,14 @@ def get(args, say):
                 where = "sources/" + (", SONAVI_SOURCES" if os.environ.get("SONAVI_SOURCES") else "")
                 raise Stop(f"{e} cannot be had: {', '.join(missing)} is in none of {where} or the cache; "
                            f"put it in sources/ (from the release's sources archive, or: {e.origin})")
-            apt = apt or Apt(args.log)
+            apt = apts.setdefault(e.release, Apt(args.log, e.release))
             found[e], why = fetch(args.cache, e, apt)
             if why:
                 raise Stop(f"{e} cannot be had: it is not at hand, and apt cannot fetch it ({why}); "
                            f"put its files in sources/ (from the release's sources archive) or {FORWARD}")
             say(f"fetched {e} with apt into the cache")
     finally:
-        if apt:
+        for apt in apts.values():
             apt.close()
     for e in entries:
         keep(args.cache, e, found[e])
@@ -469,13 +493,6 @@ def source_changelog(dsc):
             return f.read()
 
 
-def installed_changelog(package):
-    for path in glob.glob(f"/usr/share/doc/{package}/changelog.Debian.gz"):
-        with gzip.open(path, "rt", encoding="utf-8", errors="replace") as f:
-            return f.read()
-    return None
-
-
 def change_line(e, old, changelog):
     if old == e.version:
         return f"  {e.name}: {old} (unchanged)"
@@ -489,21 +506,32 @@ def change_line(e, old, changelog):
     return f"  {e.name}: {old} -> {e.version}: {cves}"
 
 
-def move_forward(e, apt, cache):
-    """E at the newest version apt can fetch, and that version's changelog; a
-    version listed before its files are served is passed over, with a line
-    that says so."""
-    for version, files in apt.listed(e.name):
-        if e.version and Version(version) <= Version(e.version):
-            break
-        new = Entry(e.kind, e.name, version, e.why, e.origin, files)
+def newer_listed(e, apts):
+    """The versions newer than E's that the releases' lists name, newest
+    first, as (version, files, release); a version in two releases counts as
+    the older release's."""
+    found = {}
+    for release, apt in apts.items():
+        for version, files in apt.listed(e.name):
+            if not e.version or Version(version) > Version(e.version):
+                found.setdefault(version, (files, release))
+    return sorted(((v, f, r) for v, (f, r) in found.items()), key=lambda t: Version(t[0]), reverse=True)
+
+
+def move_forward(e, apts, cache):
+    """E at the newest version that one of the releases serves, and that
+    version's changelog; a version listed before its files are served is
+    passed over, with a line that says so."""
+    for version, files, release in newer_listed(e, apts):
+        new = Entry(e.kind, e.name, version, e.why, e.origin, files, release)
         folder = cache_dir(cache, e.name, version)
         paths = {n: os.path.join(folder, n) for _, _, n in files}
         if not (os.path.exists(os.path.join(folder, ".complete"))
                 and all(os.path.isfile(paths[n]) and has(paths[n], s, z) for s, z, n in files)):
-            paths, why = fetch(cache, new, apt)
+            paths, why = fetch(cache, new, apts[release])
             if why:
-                print(f"update-lock: {e.name} {version} is listed but cannot be fetched: {why}; passed over")
+                print(f"update-lock: {e.name} {version} ({release_name(release)}) is listed but cannot be "
+                      f"fetched: {why}; passed over")
                 continue
         dsc = next(p for n, p in paths.items() if n.endswith(".dsc"))
         return new, source_changelog(dsc)
@@ -512,32 +540,34 @@ def move_forward(e, apt, cache):
     return e, None
 
 
+def release_apts(log=None):
+    return {release: Apt(log, release) for release in RELEASES}
+
+
 def update(args):
     entries = read_lock(args.lock)
-    apt = Apt()
+    apts = release_apts()
     try:
-        online = apt.update()
+        online = all([apt.update() for apt in apts.values()])
         if args.check:
-            return check_for_updates(entries, apt, online)
+            return check_for_updates(entries, apts, online)
         if not online:
             raise Stop("apt-get update failed (no network?); windows/sources.lock stays as it is")
         lines = []
         for i, e in enumerate(entries):
             old = e.version
             if e.kind == "debian":
-                entries[i], changelog = move_forward(e, apt, args.cache)
+                entries[i], changelog = move_forward(e, apts, args.cache)
             elif e.kind == "toolchain":
-                entries[i] = Entry(e.kind, e.name, installed(e.name), e.why, e.origin)
-                if not entries[i].version:
-                    raise Stop(f"{e.name} is not installed; install it (scripts/build-windows does) "
-                               "and run this again")
-                changelog = installed_changelog(e.name)
+                lines.append(f"  {e.name}: {old} (the build root's toolchain: moved by hand)")
+                continue
             else:
                 lines.append(f"  {e.name}: {old} (a tarball: moved by hand, see its Origin)")
                 continue
             lines.append(change_line(entries[i], old, changelog))
     finally:
-        apt.close()
+        for apt in apts.values():
+            apt.close()
     write_lock(args.lock, entries)
     shown = os.path.relpath(args.lock, ROOT) if args.lock.startswith(ROOT + os.sep) else args.lock
     print(f"update-lock: {shown} written; old -> new version and the CVE ids "
@@ -545,35 +575,33 @@ def update(args):
     print("\n".join(lines))
 
 
-def candidate(package):
-    out = subprocess.run(["apt-cache", "policy", package], capture_output=True, text=True)
-    m = re.search(r"^\s*Candidate:\s*(\S+)", out.stdout, re.M)
-    return m.group(1) if m and m.group(1) != "(none)" else None
-
-
-def check_for_updates(entries, apt, online):
-    """Prints what could move forward; it only reports."""
-    newer = []
-    if online:
-        for e in entries:
-            if e.kind == "debian":
-                listed = [v for v, _ in apt.listed(e.name)
-                          if not e.version or Version(v) > Version(e.version)]
-                if listed:
-                    newer.append(f"  {e.name}: {e.version} locked; listed: {', '.join(listed)}")
-    else:
+def check_for_updates(entries, apts, online):
+    """Prints, per Debian source, the newer versions that Debian 12 and 13
+    list, and whether the archive serves them; it only reports, and reads
+    nothing of this machine's own release."""
+    if not online:
         print("update-lock: could not check the Debian sources: apt-get update failed (no network?)")
+        return
+    print("update-lock: the Debian sources against what Debian's stable releases list "
+          "(scripts/update-lock moves each to the newest that is served):")
     for e in entries:
-        if e.kind == "toolchain":
-            c = candidate(e.name)
-            if c and c != e.version:
-                newer.append(f"  {e.name}: {e.version} locked; apt's candidate on this machine: {c}")
-    if newer:
-        print("update-lock: newer versions than windows/sources.lock names (scripts/update-lock moves to "
-              "the newest it can fetch):")
-        print("\n".join(newer))
-    elif online:
-        print("update-lock: windows/sources.lock names the newest versions listed")
+        if e.kind != "debian":
+            continue
+        here = f"  {e.name}: {e.version} ({release_name(e.release)}) locked"
+        newer = newer_listed(e, apts)
+        if not newer:
+            print(f"{here}; nothing newer listed")
+            continue
+        served, unserved = [], []
+        for version, _, release in newer:
+            why = apts[release].served(e.name, version)
+            (unserved if why else served).append(f"{version} ({release_name(release)})")
+        parts = []
+        if served:
+            parts.append("newer and served: " + ", ".join(served))
+        if unserved:
+            parts.append("listed but not served: " + ", ".join(unserved))
+        print(f"{here}; " + "; ".join(parts))
 
 
 def main():

@@ -37,11 +37,25 @@ def load_tool(name):
 
 notices = load_tool("third-party-notices")
 
-PATCHES = "https://sources.debian.org/src/libfake/1:1.2.3-2%2Bdeb12u1/debian/patches"
+
+def lock_libfake(release):
+    """The release of libfake's source as a lock names it."""
+    with tempfile.TemporaryDirectory() as tmp:
+        lock = os.path.join(tmp, "sources.lock")
+        write(lock, "# a test lock\n\nSource: libfake\nVersion: 1:1.2.3-2+deb12u1\n"
+                    f"Release: {release}\nWhy: a test\n")
+        notices.LOCKED_RELEASES.clear()
+        notices.LOCKED_RELEASES.update(notices.read_locked_releases(lock))
+
+
+# Named by the source's package URL, never by an archive's address.
+PURL = "pkg:deb/debian/libfake@1%3A1.2.3-2%2Bdeb12u1?arch=source&distro=debian-12"
+PATCHES = PURL + "#debian/patches"
 
 
 class DebianPatches(unittest.TestCase):
     def setUp(self):
+        lock_libfake("bookworm")
         self.tmp = tempfile.mkdtemp()
         self.src = os.path.join(self.tmp, "libfake")
         shutil.copytree(FAKE, self.src)
@@ -70,7 +84,15 @@ class DebianPatches(unittest.TestCase):
         for name, (kind, resolves) in expected.items():
             with self.subTest(name):
                 self.assertEqual((got[name]["type"], got[name]["resolves"]), (kind, resolves))
-                self.assertEqual(got[name]["url"], f"{PATCHES}/{name}/")
+                self.assertEqual(got[name]["url"], f"{PATCHES}/{name}")
+
+    def test_the_release_is_the_one_the_lock_names(self):
+        # Whatever this machine runs: a source from Debian 13 built in a
+        # Debian 12 root is Debian 13's.
+        lock_libfake("trixie")
+        component = notices.debian_source_component(self.src)
+        self.assertTrue(component["purl"].endswith("?arch=source&distro=debian-13"), component["purl"])
+        self.assertTrue(all(p["url"].startswith(component["purl"] + "#") for p in component["patches"]))
 
     def test_cves_of_older_upstream_versions_stay_out(self):
         named = [c for p in self.patches().values() for c in p["resolves"]]
@@ -86,8 +108,7 @@ class DebianPatches(unittest.TestCase):
         got = self.patches()
         self.assertEqual(got["reader-crash.patch"]["resolves"], [])
         self.assertEqual(got["debian/"]["resolves"], ["CVE-2099-0004"])
-        self.assertEqual(got["debian/"]["url"],
-                         "https://sources.debian.org/src/libfake/1:1.2.3-2%2Bdeb12u1/debian/")
+        self.assertEqual(got["debian/"]["url"], PURL + "#debian")
 
     def test_a_format_1_0_package_has_its_one_diff_for_every_cve(self):
         shutil.rmtree(os.path.join(self.src, "debian", "source"))
@@ -95,7 +116,7 @@ class DebianPatches(unittest.TestCase):
         got = list(self.patches().values())
         self.assertEqual(got, [{
             "name": "libfake_1.2.3-2+deb12u1.diff.gz", "type": "unofficial",
-            "url": "https://deb.debian.org/debian/pool/main/libf/libfake/libfake_1.2.3-2+deb12u1.diff.gz",
+            "url": PURL + "#libfake_1.2.3-2+deb12u1.diff.gz",
             "resolves": ["CVE-2099-0004", "CVE-2099-0001", "CVE-2099-0002", "CVE-2099-0003"]}])
 
     def test_cve_ids_as_changelogs_and_file_names_write_them(self):
@@ -192,6 +213,7 @@ class BillOfMaterials(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        lock_libfake("bookworm")
         cls.tmp = tempfile.mkdtemp()
         c = notices.debian_source_component(FAKE)
         own = os.path.join(cls.tmp, "fake-tolower.patch")
@@ -218,7 +240,7 @@ class BillOfMaterials(unittest.TestCase):
         shutil.rmtree(cls.tmp)
 
     def test_debian_names_the_component(self):
-        self.assertEqual(self.fake["purl"], "pkg:deb/debian/libfake@1%3A1.2.3-2%2Bdeb12u1?arch=source")
+        self.assertEqual(self.fake["purl"], PURL)
         self.assertEqual(self.fake["supplier"]["name"], "Debian")
         self.assertEqual(self.fake["licenses"], [{"license": {"id": "BSD-3-Clause",
                                                               "acknowledgement": "concluded"}}])
@@ -226,10 +248,10 @@ class BillOfMaterials(unittest.TestCase):
     def test_pedigree_patches_in_order_with_what_they_resolve(self):
         patches = self.fake["pedigree"]["patches"]
         self.assertEqual([(p["type"], p["diff"].get("url")) for p in patches], [
-            ("backport", f"{PATCHES}/fix-overflow.patch/"),
-            ("backport", f"{PATCHES}/CVE-2099-0002.patch/"),
-            ("unofficial", f"{PATCHES}/harden-parser.patch/"),
-            ("unofficial", f"{PATCHES}/reader-crash.patch/"),
+            ("backport", f"{PATCHES}/fix-overflow.patch"),
+            ("backport", f"{PATCHES}/CVE-2099-0002.patch"),
+            ("unofficial", f"{PATCHES}/harden-parser.patch"),
+            ("unofficial", f"{PATCHES}/reader-crash.patch"),
             ("unofficial", None)])
         self.assertEqual(patches[2]["resolves"], [{
             "type": "security", "id": "CVE-2099-0003",

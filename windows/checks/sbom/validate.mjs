@@ -4,7 +4,9 @@
 // project's own library and its strict schema, which also refuses fields the
 // schema does not know. The schema takes package URLs and license expressions
 // as plain strings, so each one is parsed here too, and the dependencies must
-// name components of the document.
+// name components of the document. A Debian package URL names its release
+// (distro=debian-NN), and Debian's patches are named by their source's
+// package URL, never by an archive's address.
 //
 // Usage: node validate.mjs FILE    (exit status 0: valid; 1: not, with why)
 import { readFileSync } from 'node:fs'
@@ -36,7 +38,16 @@ function visit (component, where) {
   const name = `${where}${component.name ?? '?'}`
   if (component.purl !== undefined) {
     try {
-      PackageURL.fromString(component.purl)
+      const purl = PackageURL.fromString(component.purl)
+      if (purl.type === 'deb' && !/^debian-\d+$/.test(purl.qualifiers?.distro ?? '')) {
+        problems.push(`${name}: Debian package URL ${component.purl} names no release (distro=debian-NN)`)
+      }
+      for (const patch of purl.type === 'deb' ? component.pedigree?.patches ?? [] : []) {
+        const url = patch.diff?.url
+        if (url !== undefined && !url.startsWith(component.purl + '#')) {
+          problems.push(`${name}: patch ${url} is not named by ${component.purl}#<file>`)
+        }
+      }
     } catch (e) {
       problems.push(`${name}: package URL ${component.purl}: ${e.message}`)
     }
