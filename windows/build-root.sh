@@ -62,8 +62,7 @@ run_in_build_root() {
 # lists a build's environment.
 write_buildinfo() {  # FILE
   {
-    echo "Build-Root: Debian 12 ($BUILD_ROOT_SUITE), made by mmdebstrap from:"
-    debian_root_sources "$BUILD_ROOT_SUITE" | sed 's/^/ /'
+    echo "Build-Root: Debian 12 ($BUILD_ROOT_SUITE), made by mmdebstrap"
     echo "Build-Architecture: $(dpkg --print-architecture)"
     echo "Installed-Build-Depends:"
     dpkg-query -W -f='${db:Status-Status} ${Package} (= ${Version})\n' |

@@ -4,12 +4,17 @@
 # build's root and CI's runs on another Debian release. Source it, don't run
 # it; needs root.
 
-# The archive a root is made from: Debian's own, whatever the host runs.
+DEBIAN_ROOT_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# The archive a root of SUITE is made from, as sources.list lines: the mirror
+# that SONAVI_DEBIAN_MIRROR names ("URI [SECURITY_URI]"), or this machine's own
+# Debian mirror from its apt set-up, whichever release it runs; on a machine
+# without Debian's apt set-up, nothing: mmdebstrap's default.
 debian_root_sources() {  # SUITE
-    printf '%s\n' \
-        "deb http://deb.debian.org/debian $1 main" \
-        "deb http://deb.debian.org/debian $1-updates main" \
-        "deb http://deb.debian.org/debian-security $1-security main"
+    if [[ -z ${SONAVI_DEBIAN_MIRROR:-} ]] && ! compgen -G '/etc/apt/sources.list*' >/dev/null; then
+        return 0
+    fi
+    "$DEBIAN_ROOT_LIB/../../windows/sources/sourcelock.py" archive-lines "$1"
 }
 
 # debian_root_make SUITE DIR LOG [PACKAGE[=VERSION]...]: a new root of SUITE
@@ -34,7 +39,7 @@ debian_root_make() {
     local missing
     missing=$(sed -n "s/^E: Version '\(.*\)' for '\(.*\)' was not found.*/\2 \1/p" "$log" | head -n 1)
     if [[ -n "$missing" ]]; then
-        echo "Debian's archive no longer serves $missing: older versions are kept on https://snapshot.debian.org/ (or move windows/sources.lock forward: scripts/update-lock)"
+        echo "Debian's archive no longer serves $missing: name a snapshot of the archive that does in SONAVI_DEBIAN_MIRROR (or move windows/sources.lock forward: scripts/update-lock)"
     elif grep -qE 'Temporary failure resolving|Could not resolve|Network is unreachable|Failed to fetch|Could not connect|Unable to connect' "$log"; then
         echo "no network: the Debian $suite root is made once from Debian's archive, then reused offline"
     else

@@ -48,10 +48,10 @@ check "mmdebstrap missing: nothing made" left_nothing
 
 make_root "$work/bin" "E: Version '12.2.0-14' for 'gcc-mingw-w64-x86-64-posix' was not found"
 check "a version no longer served: $LINE" \
-    test "$LINE" = "Debian's archive no longer serves gcc-mingw-w64-x86-64-posix 12.2.0-14: older versions are kept on https://snapshot.debian.org/ (or move windows/sources.lock forward: scripts/update-lock)"
+    test "$LINE" = "Debian's archive no longer serves gcc-mingw-w64-x86-64-posix 12.2.0-14: name a snapshot of the archive that does in SONAVI_DEBIAN_MIRROR (or move windows/sources.lock forward: scripts/update-lock)"
 check "a version no longer served: nothing left" left_nothing
 
-make_root "$work/bin" "W: Failed to fetch http://deb.debian.org/debian/dists/bookworm/InRelease  Temporary failure resolving 'deb.debian.org'
+make_root "$work/bin" "W: Failed to fetch http://archive.example/debian/dists/bookworm/InRelease  Temporary failure resolving 'archive.example'
 E: apt-get update failed"
 check "no network: $LINE" \
     test "$LINE" = "no network: the Debian bookworm root is made once from Debian's archive, then reused offline"

@@ -14,7 +14,8 @@
 # - update-lock looks in Debian 12 and 13, passes over a version whose files
 #   are not served, moves to the newest one that is, with its release, and
 #   names the CVEs in between; --check reports the same, changing nothing;
-# - the sources archive is the same bytes twice and holds what the lock names.
+# - the sources archive is the same bytes twice and holds what the lock names;
+# - scripts/release refuses a work tree that differs from HEAD.
 # Usage: sources_lock.sh (silent and 0 when all pass)
 set -euo pipefail
 tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../sources" && pwd)
@@ -374,5 +375,23 @@ git -C "$repo" -c user.name=t -c user.email=t@example.org commit -q -am two
 out=$("$tools/sourcesarchive.py" check --top "$repo" --version v1 "$work/a.tar") && fail "check passed an archive of another commit"
 [[ "$out" == *"its VERSION does not name v1"* && "$out" == *"README differs from HEAD's tree"* ]] ||
   fail "check should name VERSION and README: $out"
+
+# --- no release from a work tree that differs from HEAD ---------------------------------------
+project=$(cd "$tools/../.." && pwd)
+if [ -d "$project/.git" ]; then
+  git clone -q "$project" "$work/clone"
+  for change in "edit README.md" "add a new file"; do
+    git -C "$work/clone" checkout -q -- . && git -C "$work/clone" clean -qfd
+    case $change in
+      edit*) echo changed >>"$work/clone/README.md"; name=README.md ;;
+      add*) echo new >"$work/clone/src/new.cpp"; name=src/new.cpp ;;
+    esac
+    rc=0
+    out=$(/usr/bin/python3 "$work/clone/scripts/release" 2>&1) || rc=$?
+    [ "$rc" -eq 1 ] && [ "$out" = "release: the work tree differs from HEAD ($name): commit it, or stash it and build again" ] ||
+      fail "release after I $change: wanted one line naming $name, got (status $rc): $out"
+    [ ! -e "$work/clone/dist" ] || fail "release after I $change made dist/"
+  done
+fi
 
 exit $failed

@@ -13,6 +13,9 @@ scripts/build-windows, scripts/update-lock and scripts/release.
       the installed toolchain packages against the lock
   sourcelock.py update [--check] --cache DIR
       scripts/update-lock
+  sourcelock.py archive-lines SUITE [--kind deb|deb-src]
+      the sources.list lines of Debian's archive for SUITE, its updates and
+      security suites, that roots and apt here use (see archive_lines)
 
 Options for all: --lock FILE (default windows/sources.lock), --root DIR (the
 project, whose sources/ folder is looked in first).
@@ -216,12 +219,26 @@ def require_complete(entry):
 # --- apt, through a private deb-src list --------------------------------------
 
 
-def deb_src_lines(etc="/etc/apt", release=BUILD_ROOT_RELEASE):
-    """deb-src lines for RELEASE's suites (trixie, trixie-updates,
-    trixie-security) from the Debian entries in apt's configuration, whichever
-    of RELEASES they name: the same mirrors serve each release, so the answer
-    does not depend on the release this machine runs. Other repositories
-    serve no sources of the chain."""
+def archive_lines(release, kind="deb", etc="/etc/apt"):
+    """The archive that apt here and the Debian roots use for RELEASE: the
+    mirror that SONAVI_DEBIAN_MIRROR names ("URI [SECURITY_URI]": an
+    organisation's mirror, or a snapshot of the archive for an old lock; the
+    security suite from the second URI, else from the first), or else this
+    machine's own Debian entries (deb_src_lines)."""
+    mirror = os.environ.get("SONAVI_DEBIAN_MIRROR", "").split()
+    if mirror:
+        security = mirror[1] if len(mirror) > 1 else mirror[0]
+        return [f"{kind} {mirror[0]} {release} main", f"{kind} {mirror[0]} {release}-updates main",
+                f"{kind} {security} {release}-security main"]
+    return deb_src_lines(etc, release, kind)
+
+
+def deb_src_lines(etc="/etc/apt", release=BUILD_ROOT_RELEASE, kind="deb-src"):
+    """deb-src lines (or deb lines, by KIND) for RELEASE's suites (trixie,
+    trixie-updates, trixie-security) from the Debian entries in apt's
+    configuration, whichever of RELEASES they name: the same mirrors serve
+    each release, so the answer does not depend on the release this machine
+    runs. Other repositories serve no sources of the chain."""
 
     def ours(suite):
         base, dash, rest = suite.partition("-")
@@ -248,7 +265,7 @@ def deb_src_lines(etc="/etc/apt", release=BUILD_ROOT_RELEASE):
                         if options[-1].endswith("]"):
                             break
                 if len(words) >= 2 and ours(words[1]):
-                    lines.append(" ".join(["deb-src", *options, words[0], moved(words[1]), *words[2:]]))
+                    lines.append(" ".join([kind, *options, words[0], moved(words[1]), *words[2:]]))
     for path in sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.sources"))):
         with open(path, encoding="utf-8") as f:
             for p in deb822.Deb822.iter_paragraphs(f, use_apt_pkg=False):
@@ -260,7 +277,7 @@ def deb_src_lines(etc="/etc/apt", release=BUILD_ROOT_RELEASE):
                 components = p.get("Components", "").split()
                 for suite in filter(ours, p.get("Suites", "").split()):
                     for uri in p.get("URIs", "").split():
-                        lines.append(" ".join(["deb-src", *options, uri, moved(suite), *components]))
+                        lines.append(" ".join([kind, *options, uri, moved(suite), *components]))
     return list(dict.fromkeys(lines))
 
 
@@ -296,9 +313,10 @@ class Apt:
     def update(self):
         """Reads the lists once; False when that failed (offline)."""
         if self.updated is None:
-            lines = deb_src_lines(release=self.release)
+            lines = archive_lines(self.release, "deb-src")
             if not lines:
-                raise Stop("found no Debian entries in /etc/apt to derive deb-src lines from")
+                raise Stop("found no Debian entries in /etc/apt to derive deb-src lines from; "
+                           "name Debian's archive in SONAVI_DEBIAN_MIRROR")
             for d in ("lists/partial", "cache/archives/partial"):
                 os.makedirs(os.path.join(self.dir, d))
             with open(os.path.join(self.dir, "sources.list"), "w", encoding="utf-8") as f:
@@ -411,7 +429,7 @@ def check_toolchain(entries):
                    + ", ".join(f"{e.name} {have or 'not installed'} (locked: {e.version})" for e, have in wrong)
                    + "; install the locked versions (apt-get install "
                    + " ".join(f"{e.name}={e.version}" for e, _ in wrong)
-                   + "; snapshot.debian.org keeps older ones) or " + FORWARD)
+                   + "; a snapshot of Debian's archive keeps older ones) or " + FORWARD)
 
 
 # --- the commands --------------------------------------------------------------
@@ -606,7 +624,9 @@ def check_for_updates(entries, apts, online):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("command", choices=["get", "toolchain", "update"])
+    ap.add_argument("command", choices=["get", "toolchain", "update", "archive-lines"])
+    ap.add_argument("suite", nargs="?")
+    ap.add_argument("--kind", choices=["deb", "deb-src"], default="deb")
     ap.add_argument("--lock", default=LOCK)
     ap.add_argument("--root", default=ROOT)
     ap.add_argument("--cache", default=default_cache())
@@ -625,6 +645,11 @@ def main():
             with open(args.log, "a", encoding="utf-8") as f:
                 f.write(line + "\n")
 
+    if args.command == "archive-lines":
+        if args.suite not in RELEASES:
+            ap.error(f"archive-lines needs a suite: {', '.join(RELEASES)}")
+        print("\n".join(archive_lines(args.suite, args.kind)))
+        return
     try:
         if args.command == "get":
             get(args, say)
