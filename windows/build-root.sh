@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# The build root: Debian 12 with exactly the toolchain that sources.lock names
-# and the rest of packages-build.txt, made once with mmdebstrap and reused, so
+# The build root: Debian 12 with exactly the toolchain that sources.lock names,
+# each .deb with the SHA-256 it names, and the rest of packages-build.txt,
+# made once with mmdebstrap and reused, so
 # that any Linux host with mmdebstrap builds the same bytes. build.sh sources
 # it on the host and runs itself again inside the root.
 #
@@ -27,16 +28,20 @@ build_root_packages() {
 # run_in_build_root ARGS...: makes the root if it is missing and runs build.sh
 # with ARGS in it; returns build.sh's exit code.
 run_in_build_root() {
-  local packages key dir why
+  local packages key dir why debs
   mapfile -t packages < <(build_root_packages)
-  key=$({ printf '%s\n' "${packages[@]}"; debian_root_sources "$BUILD_ROOT_SUITE"; } | sha256sum | cut -c1-12)
+  # The toolchain's .debs for this processor, pinned by SHA-256 and checked
+  # as the root is made.
+  debs=$("$ROOT/windows/sources/sourcelock.py" toolchain-debs 2>&1) || die "${debs##*ERROR: }"
+  key=$({ printf '%s\n' "${packages[@]}" "$debs"; debian_root_sources "$BUILD_ROOT_SUITE"; } |
+    sha256sum | cut -c1-12)
   dir=$BUILD_ROOTS/$BUILD_ROOT_SUITE-$key
   if [ -f "$dir/.sonavi-build-root" ]; then
     say "build root: $dir"
   else
     say "making the build root $dir: Debian 12 with the locked toolchain (about a minute, once) ..."
     mkdir -p "$BUILD_ROOTS"
-    if ! why=$(debian_root_make "$BUILD_ROOT_SUITE" "$dir" "$LOG.root" "${packages[@]}"); then
+    if ! why=$(DEBIAN_ROOT_DEBS=$debs debian_root_make "$BUILD_ROOT_SUITE" "$dir" "$LOG.root" "${packages[@]}"); then
       cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"
       die "$why"
     fi

@@ -17,12 +17,31 @@ debian_root_sources() {  # SUITE
     "$DEBIAN_ROOT_LIB/../../windows/sources/sourcelock.py" archive-lines "$1"
 }
 
+# Checks the .debs that a root installs against DEBIAN_ROOT_DEBS ("SHA256
+# FILE" lines), as a customize hook of mmdebstrap: the packages are still in
+# apt's cache then. A mismatch fails the hook, and with it the root.
+# shellcheck disable=SC2016
+DEBIAN_ROOT_DEB_CHECK='cd "$1/var/cache/apt/archives" || exit 1
+printf "%s\n" "$DEBIAN_ROOT_DEBS" | while read -r sum name; do
+    [ -n "$name" ] || continue
+    package=${name%%_*} rest=${name#*_}
+    if [ ! -f "$name" ]; then
+        echo "sonavi-toolchain: $package ${rest%_*} was not installed from its locked .deb ($name)"
+        exit 1
+    fi
+    if [ "$(sha256sum <"$name" | cut -c1-64)" != "$sum" ]; then
+        echo "sonavi-toolchain: $package ${rest%_*}: its .deb does not have the SHA-256 that windows/sources.lock names"
+        exit 1
+    fi
+done'
+
 # debian_root_make SUITE DIR LOG [PACKAGE[=VERSION]...]: a new root of SUITE
-# in DIR (which must not exist yet) with apt and the packages named. It is made
-# beside DIR and moved there only when complete. On failure prints one line
-# that says why (mmdebstrap's output goes to LOG) and returns 1.
+# in DIR (which must not exist yet) with apt and the packages named, each .deb
+# of DEBIAN_ROOT_DEBS ("SHA256  FILE" lines, if set) with that SHA-256. It is
+# made beside DIR and moved there only when complete. On failure prints one
+# line that says why (mmdebstrap's output goes to LOG) and returns 1.
 debian_root_make() {
-    local suite=$1 dir=$2 log=$3 tmp include sources
+    local suite=$1 dir=$2 log=$3 tmp include sources hooks=()
     shift 3
     if ! command -v mmdebstrap >/dev/null; then
         echo "mmdebstrap is missing: install it ('apt-get install mmdebstrap' on Debian or Ubuntu; most Linux distributions package it)"
@@ -30,13 +49,19 @@ debian_root_make() {
     fi
     include=$(IFS=,; echo "$*")
     mapfile -t sources < <(debian_root_sources "$suite")
+    [[ -z ${DEBIAN_ROOT_DEBS:-} ]] || hooks=(--customize-hook="$DEBIAN_ROOT_DEB_CHECK")
     tmp=$(mktemp -d "$dir.new.XXXXXX")
-    if mmdebstrap --variant=apt --mode=root ${include:+--include="$include"} "$suite" "$tmp" \
-        "${sources[@]}" >"$log" 2>&1; then
+    if DEBIAN_ROOT_DEBS=${DEBIAN_ROOT_DEBS:-} mmdebstrap --variant=apt --mode=root \
+        ${include:+--include="$include"} "${hooks[@]}" "$suite" "$tmp" "${sources[@]}" >"$log" 2>&1; then
         mv "$tmp" "$dir" && return 0
     fi
     rm -rf "$tmp"
-    local missing
+    local missing mismatch
+    mismatch=$(sed -n 's/^sonavi-toolchain: //p' "$log" | head -n 1)
+    if [[ -n "$mismatch" ]]; then
+        echo "$mismatch; nothing was built and no root kept"
+        return 1
+    fi
     missing=$(sed -n "s/^E: Version '\(.*\)' for '\(.*\)' was not found.*/\2 \1/p" "$log" | head -n 1)
     if [[ -n "$missing" ]]; then
         echo "Debian's archive no longer serves $missing: name a snapshot of the archive that does in SONAVI_DEBIAN_MIRROR (or move windows/sources.lock forward: scripts/update-lock)"

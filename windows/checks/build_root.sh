@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 # The making of a Debian root (scripts/lib/debian-root.sh) with a fake
 # mmdebstrap, never the network: the one line that each failure prints, and
-# that a root appears only when complete and a failed one leaves nothing.
+# that a root appears only when complete and a failed one leaves nothing; a
+# .deb whose SHA-256 is not the locked one fails the root.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/lib/debian-root.sh"
@@ -18,15 +19,23 @@ check() {  # check WHAT COMMAND...
 # A PATH with the tools debian_root_make uses and a fake mmdebstrap that
 # prints $FAKE_OUTPUT and fails, or makes a root when FAKE_OUTPUT is empty.
 mkdir -p "$work/bin" "$work/bare"
-for tool in mktemp sed grep head tail rm mv mkdir cat; do
+for tool in mktemp sed grep head tail rm mv mkdir cat sh sha256sum cut cp; do
     ln -s "$(command -v "$tool")" "$work/bin/$tool"
     ln -s "$(command -v "$tool")" "$work/bare/$tool"
 done
+# It "installs" the .debs of $FAKE_DEBS into the root's apt cache and runs a
+# customize hook, as mmdebstrap does, before the cache is cleaned.
 cat >"$work/bin/mmdebstrap" <<'FAKE'
 #!/bin/bash
 for target; do :; done
 for a; do [[ -d $a ]] && target=$a; done
 if [[ -n ${FAKE_OUTPUT:-} ]]; then printf '%s\n' "$FAKE_OUTPUT"; exit 1; fi
+mkdir -p "$target/var/cache/apt/archives"
+[[ -z ${FAKE_DEBS:-} ]] || cp "$FAKE_DEBS"/*.deb "$target/var/cache/apt/archives/"
+for a; do
+    [[ $a == --customize-hook=* ]] || continue
+    sh -c "${a#--customize-hook=}" sh "$target" || exit 1
+done
 echo root >"$target/made"
 FAKE
 chmod +x "$work/bin/mmdebstrap"
@@ -60,6 +69,29 @@ check "no network: nothing left" left_nothing
 make_root "$work/bin" "E: something else broke"
 check "another failure names mmdebstrap's last error: $LINE" \
     test "$LINE" = "mmdebstrap could not make the Debian bookworm root: E: something else broke"
+
+# The toolchain's .debs against the lock's SHA-256s.
+mkdir -p "$work/debs"
+echo "the compiler" >"$work/debs/gcc_1.0_amd64.deb"
+echo "the headers" >"$work/debs/headers_2.0-1_all.deb"
+locked="$(sha256sum <"$work/debs/gcc_1.0_amd64.deb" | cut -c1-64)  gcc_1.0_amd64.deb
+$(sha256sum <"$work/debs/headers_2.0-1_all.deb" | cut -c1-64)  headers_2.0-1_all.deb"
+debs_root() {  # debs_root SUMS: sets LINE
+    rm -rf "$work/roots" && mkdir -p "$work/roots"
+    LINE=$(PATH=$work/bin FAKE_OUTPUT= FAKE_DEBS=$work/debs DEBIAN_ROOT_DEBS=$1 \
+        debian_root_make bookworm "$work/roots/r" "$work/log" gcc=1.0 headers=2.0-1)
+}
+debs_root "$locked"
+check "the locked .debs: the root is made" test -f "$work/roots/r/made"
+debs_root "$(printf '%064d' 0)  gcc_1.0_amd64.deb
+${locked#*$'\n'}"
+check "a .deb with another SHA-256: $LINE" \
+    test "$LINE" = "gcc 1.0: its .deb does not have the SHA-256 that windows/sources.lock names; nothing was built and no root kept"
+check "a .deb with another SHA-256: nothing left" left_nothing
+debs_root "$locked
+$(printf '%064d' 0)  cmake_3.25.1-1_amd64.deb"
+check "a locked .deb not installed: $LINE" \
+    test "$LINE" = "cmake 3.25.1-1 was not installed from its locked .deb (cmake_3.25.1-1_amd64.deb); nothing was built and no root kept"
 
 echo "build_root: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -27,7 +27,8 @@ unset SONAVI_SOURCES SONAVI_WIN_CACHE
 
 # --- fakes: apt-get by $FAKE_APT (loud: must not run; 404; offline; serve
 # what $FAKE/archive/PKG=VERSION/ holds), apt-cache (what $FAKE/showsrc.SUITE.PKG
-# lists, SUITE the first suite of the private list), dpkg-query ------------------
+# lists, SUITE the first suite of the private list; what $FAKE/show.SUITE.PKG
+# lists of the binary packages), dpkg-query ---------------------------------------
 mkdir -p "$work/bin" "$work/tmp"
 cat >"$work/bin/apt-get" <<'EOF'
 #!/bin/bash
@@ -51,8 +52,10 @@ cat >"$work/bin/apt-cache" <<'EOF'
 echo "apt-cache $*" >>"$FAKE/apt-calls"
 list=$(sed -n 's/^Dir::Etc::SourceList=//p' < <(printf '%s\n' "$@"))
 suite=$(grep -oE '(bookworm|trixie)' "$list" | head -n 1)
+want=${*: -1}
 case "$*" in
-  *" showsrc --only-source "*) cat "$FAKE/showsrc.$suite.${*: -1}" 2>/dev/null ;;
+  *" showsrc --only-source "*) cat "$FAKE/showsrc.$suite.$want" 2>/dev/null ;;
+  *" show "*) cat "$FAKE/show.$suite.${want%%:*}" 2>/dev/null ;;
 esac
 EOF
 cat >"$work/bin/dpkg-query" <<'EOF'
@@ -282,6 +285,10 @@ mkdir -p "$work/archive/demo=1.0.2" && cp "$work/build"/demo_1.0.2.* "$work/arch
   printf 'Package: demo\nVersion: 1.1\nChecksums-Sha256:\n'
   sum "$work/build/demo_1.1.dsc"; sum "$work/build/demo_1.1.tar.xz"
 } >"$work/showsrc.trixie.demo"
+for arch in amd64 arm64; do
+  printf 'Package: fake-toolchain\nVersion: 3\nArchitecture: %s\nSize: 1%s\nSHA256: %s\nFilename: pool/main/f/fake-toolchain/fake-toolchain_3_%s.deb\n\n' \
+    $arch ${#arch} "$(printf '%s' $arch | sha256sum | cut -c1-64)" $arch
+done >"$work/show.bookworm.fake-toolchain"
 # A lock written before sources named their release: Debian 12's.
 write_update_lock() {
   printf '# a test lock\n\nSource: demo\nVersion: 1.0.1\nWhy: a test package\nChecksums-Sha256:\n'
@@ -306,13 +313,25 @@ out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --lock "$work/upd
    "$out" == *"demo 1.0.3 (Debian 12) is listed but cannot be fetched: 404 Not Found"*"; passed over"* ]] ||
   fail "update should pass over 1.1 and 1.0.3: $out"
 grep -qx '  demo: 1.0.1 -> 1.0.2: CVE-2024-0002' <<<"$out" || fail "update should name CVE-2024-0002 alone: $out"
-grep -qx "  fake-toolchain: 3 (the build root's toolchain: moved by hand)" <<<"$out" ||
-  fail "update should leave the toolchain at 3: $out"
+grep -qx "  fake-toolchain: 3 (the build root's toolchain: moved by hand; the SHA-256 of its .deb for amd64, arm64 written)" <<<"$out" ||
+  fail "update should leave the toolchain at 3, pinning its .debs: $out"
 {
   printf '# a test lock\n\nSource: demo\nVersion: 1.0.2\nRelease: bookworm\nWhy: a test package\nChecksums-Sha256:\n'
   sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
-  printf '\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n'
+  printf '\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\nChecksums-Sha256:\n'
+  for arch in amd64 arm64; do
+    printf ' %s 15 fake-toolchain_3_%s.deb\n' "$(printf '%s' $arch | sha256sum | cut -c1-64)" $arch
+  done
 } | diff - "$work/update.lock" >/dev/null || fail "the lock update wrote: $(cat "$work/update.lock")"
+# The build root checks the .debs of this processor, and stops on one it has
+# no SHA-256 for.
+[ "$("$tools/sourcelock.py" toolchain-debs --arch arm64 --lock "$work/update.lock")" = \
+  "$(printf '%s' arm64 | sha256sum | cut -c1-64)  fake-toolchain_3_arm64.deb" ] ||
+  fail "toolchain-debs for arm64: $("$tools/sourcelock.py" toolchain-debs --arch arm64 --lock "$work/update.lock" 2>&1)"
+out=$("$tools/sourcelock.py" toolchain-debs --arch s390x --lock "$work/update.lock" 2>&1) &&
+  fail "toolchain-debs for s390x should stop"
+[[ "$out" == *"fake-toolchain 3: windows/sources.lock names no SHA-256 of its .deb for s390x; run scripts/update-lock" ]] ||
+  fail "toolchain-debs for s390x: $out"
 [ -f "$work/cache/downloads/demo/1.0.2/.complete" ] || fail "update should leave demo 1.0.2 in the cache"
 
 # Once Debian 13 serves 1.1, the source moves there.

@@ -13,6 +13,9 @@ scripts/build-windows, scripts/update-lock and scripts/release.
       the installed toolchain packages against the lock
   sourcelock.py update [--check] --cache DIR
       scripts/update-lock
+  sourcelock.py toolchain-debs [--arch ARCH]
+      "SHA256  FILE" of each locked toolchain .deb for ARCH (default: this
+      machine's), for checking the build root's packages
   sourcelock.py archive-lines SUITE [--kind deb|deb-src]
       the sources.list lines of Debian's archive for SUITE, its updates and
       security suites, that roots and apt here use (see archive_lines)
@@ -58,6 +61,8 @@ class Stop(Exception):
 # build root is the first one's.
 RELEASES = {"bookworm": "12", "trixie": "13"}
 BUILD_ROOT_RELEASE = "bookworm"
+# The processors whose toolchain .debs the lock pins by SHA-256.
+TOOLCHAIN_ARCHES = ("amd64", "arm64")
 
 
 def release_name(codename):
@@ -286,10 +291,13 @@ class Apt:
     and cache of their own in a temporary folder: the system's apt
     configuration stays as it is."""
 
-    def __init__(self, log=None, release=BUILD_ROOT_RELEASE):
+    def __init__(self, log=None, release=BUILD_ROOT_RELEASE, binaries=False):
         self.dir = tempfile.mkdtemp(prefix="sonavi-apt-")
         self.log = log
         self.release = release
+        # The binary packages too, of TOOLCHAIN_ARCHES, as if none were
+        # installed: what a new root of this release gets.
+        self.binaries = binaries
         self.updated = None
 
     def close(self):
@@ -300,6 +308,9 @@ class Apt:
                 "-o", "Dir::Etc::SourceParts=/dev/null",
                 "-o", f"Dir::State::Lists={self.dir}/lists",
                 "-o", f"Dir::Cache={self.dir}/cache"]
+        if self.binaries:
+            opts += ["-o", f"Dir::State::status={self.dir}/status",
+                     "-o", "APT::Architectures=" + ",".join(TOOLCHAIN_ARCHES)]
         try:
             out = subprocess.run([tool, *opts, *args], cwd=cwd, capture_output=True, text=True)
         except OSError as e:
@@ -317,6 +328,9 @@ class Apt:
             if not lines:
                 raise Stop("found no Debian entries in /etc/apt to derive deb-src lines from; "
                            "name Debian's archive in SONAVI_DEBIAN_MIRROR")
+            if self.binaries:
+                lines += archive_lines(self.release, "deb")
+                open(os.path.join(self.dir, "status"), "w").close()
             for d in ("lists/partial", "cache/archives/partial"):
                 os.makedirs(os.path.join(self.dir, d))
             with open(os.path.join(self.dir, "sources.list"), "w", encoding="utf-8") as f:
@@ -325,6 +339,19 @@ class Apt:
             ok, text = self.run("apt-get", "update")
             self.updated = ok and not re.search(r"^(Err:|W: Failed to fetch)", text, re.M)
         return self.updated
+
+    def debs(self, package, version):
+        """The .debs of a binary package's version that the lists name, one
+        per processor of TOOLCHAIN_ARCHES (one for "all"), as (sha256, size,
+        file name)."""
+        found = {}
+        for arch in TOOLCHAIN_ARCHES:
+            ok, text = self.run("apt-cache", "show", f"{package}:{arch}={version}")
+            for p in deb822.Deb822.iter_paragraphs(text.splitlines(), use_apt_pkg=False) if ok else ():
+                if p.get("Package") == package and p.get("Version") == version and "SHA256" in p:
+                    name = os.path.basename(p["Filename"])
+                    found[name] = (p["SHA256"], int(p["Size"]), name)
+        return sorted(found.values(), key=lambda f: f[2])
 
     def served(self, package, version):
         """None when the archive serves the version (its .dsc is fetched to
@@ -419,6 +446,20 @@ def installed(package):
         raise Stop(f"dpkg-query: {e.strerror}")
     status, _, version = out.stdout.partition(" ")
     return version if out.returncode == 0 and status == "installed" else None
+
+
+def toolchain_debs(entries, arch):
+    """'SHA256  FILE' of each toolchain package's .deb for ARCH (or "all")."""
+    out = []
+    for e in entries:
+        if e.kind != "toolchain":
+            continue
+        debs = [(sha, n) for sha, _, n in e.files if n.endswith((f"_{arch}.deb", "_all.deb"))]
+        if len(debs) != 1:
+            raise Stop(f"{e}: windows/sources.lock names no SHA-256 of its .deb for {arch}; "
+                       f"run scripts/update-lock")
+        out.append(f"{debs[0][0]}  {debs[0][1]}")
+    return out
 
 
 def check_toolchain(entries):
@@ -558,13 +599,13 @@ def move_forward(e, apts, cache):
     return e, None
 
 
-def release_apts(log=None):
-    return {release: Apt(log, release) for release in RELEASES}
+def release_apts(log=None, binaries=False):
+    return {release: Apt(log, release, binaries and release == BUILD_ROOT_RELEASE) for release in RELEASES}
 
 
 def update(args):
     entries = read_lock(args.lock)
-    apts = release_apts()
+    apts = release_apts(binaries=not args.check)
     try:
         online = all([apt.update() for apt in apts.values()])
         if args.check:
@@ -577,7 +618,16 @@ def update(args):
             if e.kind == "debian":
                 entries[i], changelog = move_forward(e, apts, args.cache)
             elif e.kind == "toolchain":
-                lines.append(f"  {e.name}: {old} (the build root's toolchain: moved by hand)")
+                # Its .debs pinned by content, as Debian 12's index lists them.
+                debs = apts[BUILD_ROOT_RELEASE].debs(e.name, e.version)
+                missing = [a for a in TOOLCHAIN_ARCHES
+                           if not any(n.endswith((f"_{a}.deb", "_all.deb")) for _, _, n in debs)]
+                if missing:
+                    raise Stop(f"{e}: Debian 12's archive lists no .deb of it for {', '.join(missing)}; "
+                               f"install the build root's toolchain at a version it lists and lock that")
+                entries[i] = Entry(e.kind, e.name, e.version, e.why, e.origin, debs)
+                lines.append(f"  {e.name}: {old} (the build root's toolchain: moved by hand; "
+                             f"the SHA-256 of its .deb for {', '.join(TOOLCHAIN_ARCHES)} written)")
                 continue
             else:
                 lines.append(f"  {e.name}: {old} (a tarball: moved by hand, see its Origin)")
@@ -624,9 +674,10 @@ def check_for_updates(entries, apts, online):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("command", choices=["get", "toolchain", "update", "archive-lines"])
+    ap.add_argument("command", choices=["get", "toolchain", "toolchain-debs", "update", "archive-lines"])
     ap.add_argument("suite", nargs="?")
     ap.add_argument("--kind", choices=["deb", "deb-src"], default="deb")
+    ap.add_argument("--arch")
     ap.add_argument("--lock", default=LOCK)
     ap.add_argument("--root", default=ROOT)
     ap.add_argument("--cache", default=default_cache())
@@ -655,6 +706,10 @@ def main():
             get(args, say)
         elif args.command == "toolchain":
             check_toolchain(read_lock(args.lock))
+        elif args.command == "toolchain-debs":
+            arch = args.arch or subprocess.run(["dpkg", "--print-architecture"], capture_output=True,
+                                               text=True).stdout.strip()
+            print("\n".join(toolchain_debs(read_lock(args.lock), arch)))
         else:
             update(args)
     except Stop as e:

@@ -147,7 +147,8 @@ def check(top, version, path):
     sources = {k[len("sources/"):]: v[1] for k, v in packed.items() if k.startswith("sources/")}
     lock = git(top, "show", f"HEAD:{LOCK}")
     for e in sourcelock.parse_lock(lock):
-        for sha, size, file in e.files:
+        # The toolchain's .debs are pinned, not packed: the build root's.
+        for sha, size, file in e.files if e.kind != "toolchain" else ():
             data = sources.pop(file, None)
             if data is None:
                 problems.append(f"sources/{file} ({e}) is missing")
