@@ -9,7 +9,8 @@
 # Roots live apart from the build cache, in
 # ${SONAVI_BUILD_ROOTS:-~/.cache/sonavi-voreinstellungen-roots}/bookworm-KEY,
 # KEY naming the packages asked for and the archive: a lock moved forward
-# makes a new root, and a root made for another lock is never used.
+# makes a new root, and a root made for another lock is never used; the new
+# root replaces the old ones.
 
 BUILD_ROOT_SUITE=bookworm
 BUILD_ROOTS=${SONAVI_BUILD_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/sonavi-voreinstellungen-roots}
@@ -48,6 +49,8 @@ run_in_build_root() {
     cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"
     echo "key=$key" >"$dir/.sonavi-build-root"
     say "build root made"
+    # Only the root of the current lock is kept.
+    while read -r line; do say "$line"; done < <(debian_root_prune "$BUILD_ROOTS" "$dir" .sonavi-build-root)
   fi
   # The tree, the cache and the locked files at hand are seen inside at the
   # same paths.

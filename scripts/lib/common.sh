@@ -5,9 +5,11 @@
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # Installs the Debian packages named in the given list files that are not
-# installed yet. Needs root only when something is missing.
+# installed yet. Needs root only when something is missing; anyone else gets
+# one line with the command to run. Off Debian (no dpkg) it does nothing.
 ensure_packages() {
     local list missing=()
+    command -v dpkg-query >/dev/null || return 0
     for list in "$@"; do
         while read -r pkg _; do
             [[ -z "$pkg" || "$pkg" == \#* ]] && continue
@@ -16,11 +18,11 @@ ensure_packages() {
         done <"$list"
     done
     ((${#missing[@]})) || return 0
-    echo "Installing: ${missing[*]}"
     if [[ $(id -u) -ne 0 ]]; then
-        echo "error: these Debian packages are missing; run this as root to install them." >&2
+        echo "error: Debian packages are missing; as root: apt-get install ${missing[*]}" >&2
         return 1
     fi
+    echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

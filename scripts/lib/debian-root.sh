@@ -2,7 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Debian roots made with mmdebstrap, and commands run in them, for the Windows
 # build's root and CI's runs on another Debian release. Source it, don't run
-# it; needs root.
+# it. As root it makes roots in mmdebstrap's root mode and enters them with
+# mount and chroot; as anyone else it does the same in a user namespace, in
+# which the user is root and their subordinate ids are mapped (mmdebstrap's
+# unshare mode; needs uidmap and an entry in /etc/subuid and /etc/subgid).
 
 DEBIAN_ROOT_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -35,27 +38,73 @@ printf "%s\n" "$DEBIAN_ROOT_DEBS" | while read -r sum name; do
     fi
 done'
 
+# Prints why this user cannot make or enter roots, if they cannot.
+debian_root_cannot() {
+    [[ $(id -u) -eq 0 ]] && return 0
+    local user
+    user=$(id -un)
+    if ! command -v newuidmap >/dev/null; then
+        echo "newuidmap is missing: as root, apt-get install uidmap (roots are made in a user namespace for anyone but root)"
+    elif ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^$user:" /etc/subgid 2>/dev/null; then
+        echo "$user has no subordinate ids for the user namespace of the roots: as root, usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $user"
+    fi
+}
+
+# The namespaces a root is entered in (see above), as a command prefix.
+debian_root_unshare() {
+    if [[ $(id -u) -eq 0 ]]; then
+        echo unshare --mount --pid --fork --propagation unchanged
+    else
+        echo unshare --map-auto --map-root-user --mount --pid --fork --propagation unchanged
+    fi
+}
+
+# debian_root_remove DIR...: removes roots (or what is left of one), whose
+# files a user's namespace owns.
+debian_root_remove() {
+    if [[ $(id -u) -eq 0 ]]; then
+        rm -rf "$@"
+    else
+        unshare --map-auto --map-root-user rm -rf "$@"
+    fi
+}
+
+# debian_root_prune DIR KEEP MARKER: removes each root in DIR that carries
+# MARKER but is not KEEP (made for a lock or package list no longer current,
+# about 740 MB each), with one line for each.
+debian_root_prune() {
+    local root
+    for root in "$1"/*/; do
+        root=${root%/}
+        [[ $root != "$2" && -f $root/$3 ]] || continue
+        debian_root_remove "$root" && echo "removed $root, a root that nothing current names"
+    done
+}
+
 # debian_root_make SUITE DIR LOG [PACKAGE[=VERSION]...]: a new root of SUITE
 # in DIR (which must not exist yet) with apt and the packages named, each .deb
 # of DEBIAN_ROOT_DEBS ("SHA256  FILE" lines, if set) with that SHA-256. It is
 # made beside DIR and moved there only when complete. On failure prints one
 # line that says why (mmdebstrap's output goes to LOG) and returns 1.
 debian_root_make() {
-    local suite=$1 dir=$2 log=$3 tmp include sources hooks=()
+    local suite=$1 dir=$2 log=$3 tmp include sources hooks=() mode=root why
     shift 3
     if ! command -v mmdebstrap >/dev/null; then
         echo "mmdebstrap is missing: install it ('apt-get install mmdebstrap' on Debian or Ubuntu; most Linux distributions package it)"
         return 1
     fi
+    why=$(debian_root_cannot)
+    [[ -z "$why" ]] || { echo "$why"; return 1; }
+    [[ $(id -u) -eq 0 ]] || mode=unshare
     include=$(IFS=,; echo "$*")
     mapfile -t sources < <(debian_root_sources "$suite")
     [[ -z ${DEBIAN_ROOT_DEBS:-} ]] || hooks=(--customize-hook="$DEBIAN_ROOT_DEB_CHECK")
     tmp=$(mktemp -d "$dir.new.XXXXXX")
-    if DEBIAN_ROOT_DEBS=${DEBIAN_ROOT_DEBS:-} mmdebstrap --variant=apt --mode=root \
+    if DEBIAN_ROOT_DEBS=${DEBIAN_ROOT_DEBS:-} mmdebstrap --variant=apt --mode="$mode" \
         ${include:+--include="$include"} "${hooks[@]}" "$suite" "$tmp" "${sources[@]}" >"$log" 2>&1; then
         mv "$tmp" "$dir" && return 0
     fi
-    rm -rf "$tmp"
+    debian_root_remove "$tmp"
     local missing mismatch
     mismatch=$(sed -n 's/^sonavi-toolchain: //p' "$log" | head -n 1)
     if [[ -n "$mismatch" ]]; then
@@ -74,12 +123,16 @@ debian_root_make() {
 }
 
 # debian_root_run DIR [--bind PATH]... -- COMMAND...: runs COMMAND as root in
-# DIR, with /proc, /dev and /sys, the host's DNS set-up, each PATH bound at
-# the same place, and a clean environment but for the variables named in
-# DEBIAN_ROOT_PASS (names, space-separated).
+# DIR (a user namespace's root for anyone but root), with /proc, /dev and
+# /sys, the host's DNS set-up, each PATH bound at the same place, and a clean
+# environment but for the variables named in DEBIAN_ROOT_PASS (names,
+# space-separated).
 debian_root_run() {
-    local dir=$1 binds=() env=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8) name
+    local dir=$1 binds=() env=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8) name ns why
     shift
+    why=$(debian_root_cannot)
+    [[ -z "$why" ]] || { echo "$why" >&2; return 1; }
+    read -ra ns < <(debian_root_unshare)
     while [[ $1 == --bind ]]; do
         binds+=("$2")
         shift 2
@@ -91,7 +144,7 @@ debian_root_run() {
     # The mounts stay in a namespace of their own. Inside a chroot (this very
     # function, one level up) / is no mount point and cannot be made private,
     # and needs not be: the level above made it private already.
-    unshare --mount --propagation unchanged --fork bash -c '
+    "${ns[@]}" bash -c '
         mount --make-rprivate / 2>/dev/null || true
         set -e
         dir=$1 nbinds=$2

@@ -19,7 +19,7 @@ check() {  # check WHAT COMMAND...
 # A PATH with the tools debian_root_make uses and a fake mmdebstrap that
 # prints $FAKE_OUTPUT and fails, or makes a root when FAKE_OUTPUT is empty.
 mkdir -p "$work/bin" "$work/bare"
-for tool in mktemp sed grep head tail rm mv mkdir cat sh sha256sum cut cp; do
+for tool in mktemp sed grep head tail rm mv mkdir cat sh sha256sum cut cp id; do
     ln -s "$(command -v "$tool")" "$work/bin/$tool"
     ln -s "$(command -v "$tool")" "$work/bare/$tool"
 done
@@ -92,6 +92,15 @@ debs_root "$locked
 $(printf '%064d' 0)  cmake_3.25.1-1_amd64.deb"
 check "a locked .deb not installed: $LINE" \
     test "$LINE" = "cmake 3.25.1-1 was not installed from its locked .deb (cmake_3.25.1-1_amd64.deb); nothing was built and no root kept"
+
+# Roots of other locks go when a new one is made; other folders stay.
+rm -rf "$work/roots" && mkdir -p "$work/roots"/{bookworm-old,bookworm-new,bookworm-older,notes}
+for r in old new older; do touch "$work/roots/bookworm-$r/.sonavi-build-root"; done
+said=$(debian_root_prune "$work/roots" "$work/roots/bookworm-new" .sonavi-build-root)
+check "old roots removed, the current one and other folders kept" \
+    test "$(ls "$work/roots" | tr '\n' ' ')" = "bookworm-new notes "
+check "one line for each root removed" test "$said" = "removed $work/roots/bookworm-old, a root that nothing current names
+removed $work/roots/bookworm-older, a root that nothing current names"
 
 echo "build_root: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -42,9 +42,11 @@ import tempfile
 import textwrap
 import time
 
-from debian import deb822
-from debian.changelog import Changelog
-from debian.debian_support import Version
+try:
+    from debian.changelog import Changelog
+    from debian.debian_support import Version
+except ImportError:  # only moving the lock forward compares versions
+    Changelog = Version = None
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LOCK = os.path.join(ROOT, "windows", "sources.lock")
@@ -55,6 +57,49 @@ FORWARD = "move the lock forward with scripts/update-lock"
 
 class Stop(Exception):
     """What stops the command, in one line."""
+
+
+class Paragraph(dict):
+    """A paragraph of a deb822 file (the lock, apt's .sources files and
+    answers): fields by name in any case, a value's continuation lines after
+    a newline."""
+
+    def __setitem__(self, key, value):
+        super().__setitem__(key.lower(), value)
+
+    def __getitem__(self, key):
+        return super().__getitem__(key.lower())
+
+    def __contains__(self, key):
+        return super().__contains__(key.lower())
+
+    def get(self, key, default=None):
+        return super().get(key.lower(), default)
+
+
+def paragraphs(lines):
+    """The paragraphs of deb822 text, comments left out; on the host this
+    needs nothing but Python."""
+    p, field = Paragraph(), None
+    for line in list(lines) + [""]:
+        line = line.rstrip("\n")
+        if line.startswith("#"):
+            continue
+        if not line.strip():
+            if p:
+                yield p
+            p, field = Paragraph(), None
+        elif line[0] in " \t" and field:
+            p[field] += "\n" + line
+        elif ":" in line:
+            field, value = line.split(":", 1)
+            p[field] = value.strip()
+
+
+def need_python_debian():
+    if Version is None:
+        raise Stop("python3-debian is missing (apt-get install python3-debian): "
+                   "it compares Debian's versions")
 
 
 # Debian's stable releases that a source may come from, oldest first; the
@@ -95,7 +140,7 @@ def read_lock(path):
 
 def parse_lock(text, path="windows/sources.lock"):
     entries = []
-    for p in deb822.Deb822.iter_paragraphs(text.splitlines(), use_apt_pkg=False):
+    for p in paragraphs(text.splitlines()):
         kinds = [k for k, field in NAME_FIELD.items() if field in p]
         if len(kinds) != 1:
             raise Stop(f"{path}: an entry needs one of Source, Tarball or Package: {dict(p)}")
@@ -273,7 +318,7 @@ def deb_src_lines(etc="/etc/apt", release=BUILD_ROOT_RELEASE, kind="deb-src"):
                     lines.append(" ".join([kind, *options, words[0], moved(words[1]), *words[2:]]))
     for path in sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.sources"))):
         with open(path, encoding="utf-8") as f:
-            for p in deb822.Deb822.iter_paragraphs(f, use_apt_pkg=False):
+            for p in paragraphs(f):
                 if "deb" not in p.get("Types", "").split() or p.get("Enabled", "yes").lower() == "no":
                     continue
                 # A key given inline is left to apt's own keyrings.
@@ -347,7 +392,7 @@ class Apt:
         found = {}
         for arch in TOOLCHAIN_ARCHES:
             ok, text = self.run("apt-cache", "show", f"{package}:{arch}={version}")
-            for p in deb822.Deb822.iter_paragraphs(text.splitlines(), use_apt_pkg=False) if ok else ():
+            for p in paragraphs(text.splitlines()) if ok else ():
                 if p.get("Package") == package and p.get("Version") == version and "SHA256" in p:
                     name = os.path.basename(p["Filename"])
                     found[name] = (p["SHA256"], int(p["Size"]), name)
@@ -364,7 +409,7 @@ class Apt:
         each with its files (sha256, size, name) as the signed index has them."""
         ok, text = self.run("apt-cache", "showsrc", "--only-source", package)
         found = {}
-        for p in deb822.Deb822.iter_paragraphs(text.splitlines(), use_apt_pkg=False) if ok else ():
+        for p in paragraphs(text.splitlines()) if ok else ():
             if p.get("Package") == package and "Version" in p:
                 sums = (line.split() for line in p.get("Checksums-Sha256", "").splitlines() if line.strip())
                 found[p["Version"]] = [(sha, int(size), name) for sha, size, name in sums]
@@ -604,6 +649,7 @@ def release_apts(log=None, binaries=False):
 
 
 def update(args):
+    need_python_debian()
     entries = read_lock(args.lock)
     apts = release_apts(binaries=not args.check)
     try:

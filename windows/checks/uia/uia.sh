@@ -24,6 +24,7 @@ uia_root() {
     why=$(debian_root_make "$UIA_ROOT_SUITE" "$dir" "$OUT/uia-root.log" "${UIA_ROOT_PACKAGES[@]}") ||
       { echo "$why" >&2; return 1; }
     touch "$dir/.sonavi-wine-root"
+    debian_root_prune "$roots" "$dir" .sonavi-wine-root >&2
   fi
   echo "$dir"
 }
