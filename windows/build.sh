@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# Cross-builds build-windows/Sonavi-Voreinstellungen.exe (as root);
-# scripts/build-windows runs it. On any Linux host with mmdebstrap it runs
+# Cross-builds build-windows/Sonavi-Voreinstellungen.exe, as root or as any
+# user (in a user namespace); scripts/build-windows runs it. On any Linux host with mmdebstrap it runs
 # itself again in a Debian 12 root with the locked toolchain (build-root.sh),
 # made once and reused; everything below happens in that root.
 #
@@ -114,11 +114,12 @@ run_logged() {
   say "$what done in $(fmt_secs $((SECONDS - t0)))"
 }
 
-[ "$(id -u)" -eq 0 ] || { echo "build-windows: run as root (it makes and enters the build root)" >&2; exit 1; }
-
 # --- 1. the build root ------------------------------------------------------
 source "$ROOT/windows/build-root.sh"
 if [ -z "${SONAVI_IN_BUILD_ROOT:-}" ]; then
+  # What the host needs: installed as root on Debian, else named in one line.
+  source "$ROOT/scripts/lib/common.sh"
+  ensure_packages "$ROOT/windows/packages-host.txt" || exit 1
   say "log: $LOG"
   say "cache: $CACHE"
   run_in_build_root "$@"
