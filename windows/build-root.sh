@@ -42,12 +42,12 @@ run_in_build_root() {
   else
     say "making the build root $dir: Debian 12 with the locked toolchain (about a minute, once) ..."
     mkdir -p "$BUILD_ROOTS"
-    if ! why=$(DEBIAN_ROOT_DEBS=$debs debian_root_make "$BUILD_ROOT_SUITE" "$dir" "$LOG.root" "${packages[@]}"); then
+    if ! why=$(DEBIAN_ROOT_DEBS=$debs DEBIAN_ROOT_MARK=.sonavi-build-root DEBIAN_ROOT_MARK_TEXT="key=$key" \
+      debian_root_make "$BUILD_ROOT_SUITE" "$dir" "$LOG.root" "${packages[@]}"); then
       cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"
       die "$why"
     fi
     cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"
-    echo "key=$key" >"$dir/.sonavi-build-root"
     say "build root made"
     # Only the root of the current lock is kept.
     while read -r line; do say "$line"; done < <(debian_root_prune "$BUILD_ROOTS" "$dir" .sonavi-build-root)

@@ -82,10 +82,12 @@ debian_root_prune() {
 }
 
 # debian_root_make SUITE DIR LOG [PACKAGE[=VERSION]...]: a new root of SUITE
-# in DIR (which must not exist yet) with apt and the packages named, each .deb
-# of DEBIAN_ROOT_DEBS ("SHA256  FILE" lines, if set) with that SHA-256. It is
-# made beside DIR and moved there only when complete. On failure prints one
-# line that says why (mmdebstrap's output goes to LOG) and returns 1.
+# in DIR (anything there is replaced) with apt and the packages named, each .deb
+# of DEBIAN_ROOT_DEBS ("SHA256  FILE" lines, if set) with that SHA-256, and
+# the file DEBIAN_ROOT_MARK (if set) holding DEBIAN_ROOT_MARK_TEXT: written by
+# the root's own root, as a user cannot write into a root of their namespace.
+# It is made beside DIR and moved there only when complete. On failure prints
+# one line that says why (mmdebstrap's output goes to LOG) and returns 1.
 debian_root_make() {
     local suite=$1 dir=$2 log=$3 tmp include sources hooks=() mode=root why
     shift 3
@@ -98,9 +100,15 @@ debian_root_make() {
     [[ $(id -u) -eq 0 ]] || mode=unshare
     include=$(IFS=,; echo "$*")
     mapfile -t sources < <(debian_root_sources "$suite")
+    # What an earlier run left there is no root: its mark is missing.
+    [[ ! -e $dir ]] || debian_root_remove "$dir"
     [[ -z ${DEBIAN_ROOT_DEBS:-} ]] || hooks=(--customize-hook="$DEBIAN_ROOT_DEB_CHECK")
+    # shellcheck disable=SC2016
+    [[ -z ${DEBIAN_ROOT_MARK:-} ]] ||
+        hooks+=(--customize-hook='printf "%s\n" "$DEBIAN_ROOT_MARK_TEXT" >"$1/$DEBIAN_ROOT_MARK"')
     tmp=$(mktemp -d "$dir.new.XXXXXX")
-    if DEBIAN_ROOT_DEBS=${DEBIAN_ROOT_DEBS:-} mmdebstrap --variant=apt --mode="$mode" \
+    if DEBIAN_ROOT_DEBS=${DEBIAN_ROOT_DEBS:-} DEBIAN_ROOT_MARK=${DEBIAN_ROOT_MARK:-} \
+        DEBIAN_ROOT_MARK_TEXT=${DEBIAN_ROOT_MARK_TEXT:-} mmdebstrap --variant=apt --mode="$mode" \
         ${include:+--include="$include"} "${hooks[@]}" "$suite" "$tmp" "${sources[@]}" >"$log" 2>&1; then
         mv "$tmp" "$dir" && return 0
     fi

@@ -83,6 +83,9 @@ debs_root() {  # debs_root SUMS: sets LINE
 }
 debs_root "$locked"
 check "the locked .debs: the root is made" test -f "$work/roots/r/made"
+rm -rf "$work/roots" && mkdir -p "$work/roots"
+PATH=$work/bin DEBIAN_ROOT_MARK=.mark DEBIAN_ROOT_MARK_TEXT="key=abc" debian_root_make bookworm "$work/roots/r" "$work/log" gcc=1.0
+check "the root carries its mark" test "$(cat "$work/roots/r/.mark" 2>&1)" = "key=abc"
 debs_root "$(printf '%064d' 0)  gcc_1.0_amd64.deb
 ${locked#*$'\n'}"
 check "a .deb with another SHA-256: $LINE" \

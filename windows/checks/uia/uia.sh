@@ -21,9 +21,8 @@ uia_root() {
   dir=$roots/$UIA_ROOT_SUITE-wine-$key
   if [ ! -f "$dir/.sonavi-wine-root" ]; then
     mkdir -p "$roots"
-    why=$(debian_root_make "$UIA_ROOT_SUITE" "$dir" "$OUT/uia-root.log" "${UIA_ROOT_PACKAGES[@]}") ||
-      { echo "$why" >&2; return 1; }
-    touch "$dir/.sonavi-wine-root"
+    why=$(DEBIAN_ROOT_MARK=.sonavi-wine-root debian_root_make "$UIA_ROOT_SUITE" "$dir" "$OUT/uia-root.log" \
+      "${UIA_ROOT_PACKAGES[@]}") || { echo "$why" >&2; return 1; }
     debian_root_prune "$roots" "$dir" .sonavi-wine-root >&2
   fi
   echo "$dir"
