@@ -55,14 +55,14 @@ run_in_build_root() {
   # The tree, the cache and the locked files at hand are seen inside at the
   # same paths.
   local binds=(--bind "$ROOT" --bind "$CACHE") sources
-  for sources in "${SONAVI_SOURCES:-}" "$ROOT/sources"; do
+  for sources in "${SONAVI_SOURCES:-}" "$ROOT/sources" "${SONAVI_ROOT_BIND:-}"; do
     [ -n "$sources" ] && [ -d "$sources" ] || continue
     sources=$(realpath "$sources")
     [[ $sources == "$ROOT"/* ]] || binds+=(--bind "$sources")
   done
   [ -z "${SONAVI_SOURCES:-}" ] || SONAVI_SOURCES=$(realpath "$SONAVI_SOURCES")
   SONAVI_IN_BUILD_ROOT=$dir SONAVI_WIN_CACHE=$CACHE SONAVI_WIN_JOBS=$JOBS SONAVI_BUILD_LOG=$LOG \
-    DEBIAN_ROOT_PASS="SONAVI_IN_BUILD_ROOT SONAVI_WIN_CACHE SONAVI_WIN_JOBS SONAVI_BUILD_LOG SONAVI_SOURCES" \
+    DEBIAN_ROOT_PASS="SONAVI_IN_BUILD_ROOT SONAVI_WIN_CACHE SONAVI_WIN_JOBS SONAVI_BUILD_LOG SONAVI_SOURCES SONAVI_DEBIAN_MIRROR" \
     debian_root_run "$dir" "${binds[@]}" -- "$ROOT/windows/build.sh" "$@"
 }
 

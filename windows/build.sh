@@ -32,6 +32,11 @@
 # Usage: scripts/build-windows [--fetch-only]
 #   --fetch-only  fetch and check every locked source and the toolchain's
 #                 versions; build nothing
+#        windows/build.sh --run COMMAND [ARG...]
+#                 runs COMMAND (of this tree) in the build root instead, so
+#                 that every byte of a release comes from it: scripts/release
+#                 and scripts/update-lock do so; SONAVI_ROOT_BIND names one
+#                 more folder the command needs to see
 #
 # Environment:
 #   SONAVI_WIN_CACHE  cache folder (default: ~/.cache/sonavi-voreinstellungen)
@@ -42,9 +47,14 @@
 #                     ~/.cache/sonavi-voreinstellungen-roots)
 set -euo pipefail
 
+ARGS=("$@")
+RUN=()
+FETCH_ONLY=0
 case "${1:-}" in
-  "") FETCH_ONLY=0 ;;
+  "") ;;
   --fetch-only) FETCH_ONLY=1 ;;
+  --run) [ $# -ge 2 ] || { echo "usage: windows/build.sh --run COMMAND [ARG...]" >&2; exit 2; }
+    RUN=("${@:2}") ;;
   *) echo "usage: scripts/build-windows [--fetch-only]" >&2; exit 2 ;;
 esac
 
@@ -83,7 +93,9 @@ else
   ln -sfn "$LOG" "$LOG_DIR/latest.log"
 fi
 
-say() { printf '[build-windows %s] %s\n' "$(date +%H:%M:%S)" "$*" | tee -a "$LOG"; }
+# Progress goes to stdout, or to stderr while it only prepares another
+# command's run (--run), whose output is that command's alone.
+say() { printf '[build-windows %s] %s\n' "$(date +%H:%M:%S)" "$*" | tee -a "$LOG" >&$((${#RUN[@]} ? 2 : 1)); }
 die() { say "ERROR: $*"; say "full log: $LOG"; exit 1; }
 fmt_secs() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
@@ -120,10 +132,15 @@ if [ -z "${SONAVI_IN_BUILD_ROOT:-}" ]; then
   # What the host needs: installed as root on Debian, else named in one line.
   source "$ROOT/scripts/lib/common.sh"
   ensure_packages "$ROOT/windows/packages-host.txt" || exit 1
-  say "log: $LOG"
-  say "cache: $CACHE"
-  run_in_build_root "$@"
+  if [ ${#RUN[@]} -eq 0 ]; then
+    say "log: $LOG"
+    say "cache: $CACHE"
+  fi
+  run_in_build_root "${ARGS[@]}"
   exit
+fi
+if [ ${#RUN[@]} -gt 0 ]; then
+  cd "$ROOT" && exec "${RUN[@]}"
 fi
 
 # Debian's alternatives may point the unsuffixed names at the win32 thread

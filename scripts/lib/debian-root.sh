@@ -71,13 +71,16 @@ debian_root_remove() {
 
 # debian_root_prune DIR KEEP MARKER: removes each root in DIR that carries
 # MARKER but is not KEEP (made for a lock or package list no longer current,
-# about 740 MB each), with one line for each.
+# about 740 MB each), with one line for each. A root in use (debian_root_run
+# holds a shared lock on it) is left alone.
 debian_root_prune() {
     local root
     for root in "$1"/*/; do
         root=${root%/}
         [[ $root != "$2" && -f $root/$3 ]] || continue
-        debian_root_remove "$root" && echo "removed $root, a root that nothing current names"
+        if flock --exclusive --nonblock "$root" bash -c "$(declare -f debian_root_remove); debian_root_remove \"\$1\"" _ "$root"; then
+            echo "removed $root, a root that nothing current names"
+        fi
     done
 }
 
@@ -152,7 +155,8 @@ debian_root_run() {
     # The mounts stay in a namespace of their own. Inside a chroot (this very
     # function, one level up) / is no mount point and cannot be made private,
     # and needs not be: the level above made it private already.
-    "${ns[@]}" bash -c '
+    # Held while it runs, so that no prune removes the root under it.
+    flock --shared "$dir" "${ns[@]}" bash -c '
         mount --make-rprivate / 2>/dev/null || true
         set -e
         dir=$1 nbinds=$2

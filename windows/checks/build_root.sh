@@ -104,6 +104,14 @@ check "old roots removed, the current one and other folders kept" \
     test "$(ls "$work/roots" | tr '\n' ' ')" = "bookworm-new notes "
 check "one line for each root removed" test "$said" = "removed $work/roots/bookworm-old, a root that nothing current names
 removed $work/roots/bookworm-older, a root that nothing current names"
+# A root in use (another build in it) stays.
+mkdir -p "$work/roots/bookworm-busy" && touch "$work/roots/bookworm-busy/.sonavi-build-root"
+flock --shared "$work/roots/bookworm-busy" sleep 5 &
+busy=$!
+sleep 0.5
+said=$(debian_root_prune "$work/roots" "$work/roots/bookworm-new" .sonavi-build-root)
+check "a root in use is kept" test -d "$work/roots/bookworm-busy" -a -z "$said"
+kill "$busy" 2>/dev/null; wait "$busy" 2>/dev/null
 
 echo "build_root: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]
