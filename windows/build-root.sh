@@ -13,7 +13,8 @@
 # root replaces the old ones.
 
 BUILD_ROOT_SUITE=bookworm
-BUILD_ROOTS=${SONAVI_BUILD_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/sonavi-voreinstellungen-roots}
+source "$ROOT/scripts/lib/folders.sh"
+BUILD_ROOTS=$SONAVI_ROOTS_DIR
 
 source "$ROOT/scripts/lib/debian-root.sh"
 

@@ -59,7 +59,8 @@ case "${1:-}" in
 esac
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-CACHE=${SONAVI_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sonavi-voreinstellungen}
+source "$ROOT/scripts/lib/folders.sh"
+CACHE=$SONAVI_CACHE_DIR
 JOBS=${SONAVI_WIN_JOBS:-$(nproc)}
 TRIPLE=x86_64-w64-mingw32
 TOOL_DIR=$CACHE/toolbin

@@ -211,7 +211,7 @@ def has(path, sha, size):
 
 
 def default_cache():
-    """The cache folder, as scripts/build-windows has it."""
+    """The cache folder, as scripts/lib/folders.sh has it."""
     if os.environ.get("SONAVI_WIN_CACHE"):
         return os.environ["SONAVI_WIN_CACHE"]
     return os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"),

@@ -9,13 +9,14 @@
 
 UIA_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$UIA_DIR/../../../scripts/lib/debian-root.sh"
+source "$UIA_DIR/../../../scripts/lib/folders.sh"
 UIA_ROOT_SUITE=trixie
 UIA_ROOT_PACKAGES=(wine wine64 xvfb xdotool x11-utils fonts-wine imagemagick)
 
 # uia_root: prints the Wine root's folder, making it first if need be.
 uia_root() {
   local roots key dir why
-  roots=${SONAVI_BUILD_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/sonavi-voreinstellungen-roots}
+  roots=$SONAVI_ROOTS_DIR
   key=$({ printf '%s\n' "${UIA_ROOT_PACKAGES[@]}"; debian_root_sources "$UIA_ROOT_SUITE"; } |
     sha256sum | cut -c1-12)
   dir=$roots/$UIA_ROOT_SUITE-wine-$key

@@ -1,0 +1,8 @@
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+# The Windows build's folders outside the tree, for every script (source it):
+# the cache (downloads, the static Qt, logs) and the Debian roots, each
+# under ~/.cache unless SONAVI_WIN_CACHE or SONAVI_BUILD_ROOTS names another.
+# windows/sources/sourcelock.py has the cache's default too, for its own use.
+SONAVI_CACHE_DIR=${SONAVI_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sonavi-voreinstellungen}
+SONAVI_ROOTS_DIR=${SONAVI_BUILD_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/sonavi-voreinstellungen-roots}
