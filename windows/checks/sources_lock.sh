@@ -406,7 +406,8 @@ if [ -d "$project/.git" ]; then
       add*) echo new >"$work/clone/src/new.cpp"; name=src/new.cpp ;;
     esac
     rc=0
-    out=$(/usr/bin/python3 "$work/clone/scripts/release" 2>&1) || rc=$?
+    # Without the fakes: nothing but git may run before it stops.
+    out=$(env PATH=/usr/bin:/bin /usr/bin/python3 "$work/clone/scripts/release" 2>&1) || rc=$?
     [ "$rc" -eq 1 ] && [ "$out" = "release: the work tree differs from HEAD ($name): commit it, or stash it and build again" ] ||
       fail "release after I $change: wanted one line naming $name, got (status $rc): $out"
     [ ! -e "$work/clone/dist" ] || fail "release after I $change made dist/"
