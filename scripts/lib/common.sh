@@ -22,7 +22,7 @@ ensure_packages() {
         echo "error: Debian packages are missing; as root: apt-get install ${missing[*]}" >&2
         return 1
     fi
-    echo "Installing: ${missing[*]}"
+    echo "Installing: ${missing[*]}" >&2
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
