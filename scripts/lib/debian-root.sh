@@ -78,7 +78,7 @@ debian_root_prune() {
     for root in "$1"/*/; do
         root=${root%/}
         [[ $root != "$2" && -f $root/$3 ]] || continue
-        if flock --exclusive --nonblock "$root" bash -c "$(declare -f debian_root_remove); debian_root_remove \"\$1\"" _ "$root"; then
+        if (flock --exclusive --nonblock 9 && debian_root_remove "$root") 9<"$root"; then
             echo "removed $root, a root that nothing current names"
         fi
     done
