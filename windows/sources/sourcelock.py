@@ -537,7 +537,9 @@ def get(args, say):
                 where = "sources/" + (", SONAVI_SOURCES" if os.environ.get("SONAVI_SOURCES") else "")
                 raise Stop(f"{e} cannot be had: {', '.join(missing)} is in none of {where} or the cache; "
                            f"put it in sources/ (from the release's sources archive, or: {e.origin})")
-            apt = apts.setdefault(e.release, Apt(args.log, e.release))
+            if e.release not in apts:
+                apts[e.release] = Apt(args.log, e.release)
+            apt = apts[e.release]
             found[e], why = fetch(args.cache, e, apt)
             if why:
                 raise Stop(f"{e} cannot be had: it is not at hand, and apt cannot fetch it ({why}); "
