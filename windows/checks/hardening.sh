@@ -48,11 +48,13 @@ stack_smash_checks() {
     test "$out" = "$(printf 'wrote 16 bytes\nreturned\nexit 0')"
   out=$(run_console stack-smash-check.exe 64)
   echo "$out" >"$OUT/stack-smash-64.txt"
-  grep -v '^ ' "$OUT/stack-smash-64.txt" | head -n 4 | sed 's/^/  /'
+  { grep -v '^ ' "$OUT/stack-smash-64.txt" | head -n 4; tail -n 1 "$OUT/stack-smash-64.txt"; } | sed 's/^/  /'
   check "64 bytes into 16: stopped with the stack-smashing report" \
     grep -q '\*\*\* stack smashing detected \*\*\*' "$OUT/stack-smash-64.txt"
+  # Its own last line is the evidence, not its exit code: Wine's debugger
+  # ends it, mostly with the fault's code but now and then with 0.
   check "64 bytes into 16: did not run on" \
-    bash -c '! grep -q "^returned" "$1" && ! grep -qx "exit 0" "$1"' _ "$OUT/stack-smash-64.txt"
+    bash -c '! grep -q "^returned" "$1"' _ "$OUT/stack-smash-64.txt"
 }
 
 # startup_ms WINDOWS_EXE TITLE: milliseconds from starting the program to its
