@@ -8,15 +8,14 @@
 #
 # Roots live apart from the build cache, in
 # ${SONAVI_BUILD_ROOTS:-~/.cache/sonavi-voreinstellungen-roots}/bookworm-KEY,
-# KEY naming the packages asked for and the archive: a lock moved forward
-# makes a new root, and a root made for another lock is never used; the new
-# root replaces the old ones.
+# KEY naming the packages asked for, their SHA-256s and the archive: a lock
+# moved forward makes a new root, and a root made for another lock is never
+# used; the new root replaces the old ones (scripts/lib/debian-root.sh).
 
-BUILD_ROOT_SUITE=bookworm
 source "$ROOT/scripts/lib/folders.sh"
-BUILD_ROOTS=$SONAVI_ROOTS_DIR
-
 source "$ROOT/scripts/lib/debian-root.sh"
+# The release whose root builds, as the lock names it.
+BUILD_ROOT_SUITE=$("$ROOT/windows/sources/sourcelock.py" build-root-suite)
 
 # The toolchain at the lock's versions, then the build's other packages.
 build_root_packages() {
@@ -30,29 +29,17 @@ build_root_packages() {
 # run_in_build_root ARGS...: makes the root if it is missing and runs build.sh
 # with ARGS in it; returns build.sh's exit code.
 run_in_build_root() {
-  local packages key dir why debs
+  local packages debs
   mapfile -t packages < <(build_root_packages)
   # The toolchain's .debs for this processor, pinned by SHA-256 and checked
-  # as the root is made.
+  # before the root's packages are unpacked.
   debs=$("$ROOT/windows/sources/sourcelock.py" toolchain-debs 2>&1) || die "${debs##*ERROR: }"
-  key=$({ printf '%s\n' "${packages[@]}" "$debs"; debian_root_sources "$BUILD_ROOT_SUITE"; } |
-    sha256sum | cut -c1-12)
-  dir=$BUILD_ROOTS/$BUILD_ROOT_SUITE-$key
-  if [ -f "$dir/.sonavi-build-root" ]; then
-    say "build root: $dir"
-  else
-    say "making the build root $dir: Debian 12 with the locked toolchain (about a minute, once) ..."
-    mkdir -p "$BUILD_ROOTS"
-    if ! why=$(DEBIAN_ROOT_DEBS=$debs DEBIAN_ROOT_MARK=.sonavi-build-root DEBIAN_ROOT_MARK_TEXT="key=$key" \
-      debian_root_make "$BUILD_ROOT_SUITE" "$dir" "$LOG.root" "${packages[@]}"); then
-      cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"
-      die "$why"
-    fi
-    cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"
-    say "build root made"
-    # Only the root of the current lock is kept.
-    while read -r line; do say "$line"; done < <(debian_root_prune "$BUILD_ROOTS" "$dir" .sonavi-build-root)
-  fi
+  local made=0
+  debian_root_get --toolchain "$debs" --mark .sonavi-build-root "$SONAVI_ROOTS_DIR" \
+    "$BUILD_ROOT_SUITE" "$BUILD_ROOT_SUITE" "$LOG.root" say "${packages[@]}" || made=$?
+  [ ! -f "$LOG.root" ] || { cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"; }
+  [ "$made" -eq 0 ] || die "$DEBIAN_ROOT_WHY"
+  say "build root: $DEBIAN_ROOT_DIR"
   # The tree, the cache and the locked files at hand are seen inside at the
   # same paths.
   local binds=(--bind "$ROOT" --bind "$CACHE") sources
@@ -62,9 +49,12 @@ run_in_build_root() {
     [[ $sources == "$ROOT"/* ]] || binds+=(--bind "$sources")
   done
   [ -z "${SONAVI_SOURCES:-}" ] || SONAVI_SOURCES=$(realpath "$SONAVI_SOURCES")
-  SONAVI_IN_BUILD_ROOT=$dir SONAVI_WIN_CACHE=$CACHE SONAVI_WIN_JOBS=$JOBS SONAVI_BUILD_LOG=$LOG \
-    DEBIAN_ROOT_PASS="SONAVI_IN_BUILD_ROOT SONAVI_WIN_CACHE SONAVI_WIN_JOBS SONAVI_BUILD_LOG SONAVI_SOURCES SONAVI_DEBIAN_MIRROR" \
-    debian_root_run "$dir" "${binds[@]}" -- "$ROOT/windows/build.sh" "$@"
+  local name
+  for name in SONAVI_WIN_CACHE SONAVI_WIN_JOBS SONAVI_BUILD_LOG SONAVI_SOURCES SONAVI_DEBIAN_MIRROR; do
+    binds+=(--pass "$name")
+  done
+  SONAVI_IN_BUILD_ROOT=$DEBIAN_ROOT_DIR SONAVI_WIN_CACHE=$CACHE SONAVI_WIN_JOBS=$JOBS SONAVI_BUILD_LOG=$LOG \
+    debian_root_run "$DEBIAN_ROOT_DIR" "${binds[@]}" --pass SONAVI_IN_BUILD_ROOT -- "$ROOT/windows/build.sh" "$@"
 }
 
 # What the root holds, every package with its version, as Debian's .buildinfo

@@ -89,8 +89,8 @@ mkdir -p "$CACHE" "$LOG_DIR"
 if [ -n "${SONAVI_BUILD_LOG:-}" ]; then
   LOG=$SONAVI_BUILD_LOG
 else
-  LOG=$LOG_DIR/build-windows-$(date +%Y%m%d-%H%M%S).log
-  : >"$LOG"
+  # One of its own for each run, also for two started in the same second.
+  LOG=$(mktemp --suffix=.log "$LOG_DIR/build-windows-$(date +%Y%m%d-%H%M%S)-XXXX")
   ln -sfn "$LOG" "$LOG_DIR/latest.log"
 fi
 
@@ -273,6 +273,13 @@ if [ "$FETCH_ONLY" -eq 1 ]; then
 fi
 deps_built_now=0
 
+# Another build with the same cache may be making this prefix: it is waited
+# for, then reused.
+exec {prefix_lock}>>"$PREFIX.lock"
+if ! flock --exclusive --nonblock "$prefix_lock"; then
+  say "waiting for another build that is making $PREFIX ..."
+  flock --exclusive "$prefix_lock"
+fi
 if [ -f "$STAMP" ] && grep -qx "key=$KEY" "$STAMP" \
    && [ -f "$PREFIX/lib/cmake/Qt5Widgets/Qt5WidgetsConfig.cmake" ]; then
   deps_secs=$(sed -n 's/^build_seconds=//p' "$STAMP")
@@ -310,12 +317,16 @@ else
   } >"$STAMP"
   say "static Qt and its libraries ready in $(fmt_secs "$deps_secs")"
 fi
+flock --shared "$prefix_lock"
 
 # --- 3. the program ----------------------------------------------------------
 [ -f "$ROOT/CMakeLists.txt" ] || die "no CMakeLists.txt in $ROOT yet"
 app_t0=$SECONDS
 rm -rf "$BUILD_DIR"
 mkdir -p "$BUILD_DIR/maps"
+# What it is built from, which scripts/release holds against HEAD.
+"$ROOT/scripts/lib/version" --tree >"$BUILD_DIR/source-tree.txt" ||
+  die "scripts/lib/version could not say which tree this is"
 # Delay-import libraries for the DLLs that are not KnownDLLs; the toolchain
 # file finds them ahead of mingw-w64's import libraries.
 "$ROOT/windows/make-delaylibs" "$BUILD_DIR/delayload" >>"$LOG" 2>&1 || die "make-delaylibs failed"

@@ -2,41 +2,35 @@
 # SPDX-License-Identifier: MIT
 # Debian roots made with mmdebstrap, and commands run in them, for the Windows
 # build's root and CI's runs on another Debian release. Source it, don't run
-# it. As root it makes roots in mmdebstrap's root mode and enters them with
-# mount and chroot; as anyone else it does the same in a user namespace, in
-# which the user is root and their subordinate ids are mapped (mmdebstrap's
-# unshare mode; needs uidmap and an entry in /etc/subuid and /etc/subgid).
+# it. As root it makes roots in mmdebstrap's root mode; as anyone else in a
+# user namespace, in which the user is root and their subordinate ids are
+# mapped (mmdebstrap's unshare mode; needs uidmap and an entry in /etc/subuid
+# and /etc/subgid). What runs elsewhere has a file of its own beside this one:
+# debian-root-hooks/ (run by mmdebstrap as it makes a root) and
+# debian-root-enter (run in the root's namespaces to enter it).
+#
+# A kept root (debian_root_get) has a lock file beside it, DIR.lock: it is
+# made, checked and replaced under an exclusive lock, and used under a shared
+# one, so that no other run removes or replaces it while it is in use.
 
 DEBIAN_ROOT_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# chroot, mount and the like live in /usr/sbin, which a normal user's login
+# PATH lacks; they are found there whatever the caller's PATH.
+case ":$PATH:" in *:/usr/sbin:*) ;; *) PATH=$PATH:/usr/sbin ;; esac
+case ":$PATH:" in *:/sbin:*) ;; *) PATH=$PATH:/sbin ;; esac
+
 # The archive a root of SUITE is made from, as sources.list lines: the mirror
 # that SONAVI_DEBIAN_MIRROR names ("URI [SECURITY_URI]"), or this machine's own
-# Debian mirror from its apt set-up, whichever release it runs; on a machine
-# without Debian's apt set-up, nothing: mmdebstrap's default.
+# Debian mirror from its apt set-up, whichever Debian it runs and however its
+# entries name their suites. Nothing where the machine has no Debian entries
+# (another distribution, no apt): mmdebstrap's default then.
 debian_root_sources() {  # SUITE
-    if [[ -z ${SONAVI_DEBIAN_MIRROR:-} ]] && ! compgen -G '/etc/apt/sources.list*' >/dev/null; then
-        return 0
-    fi
-    "$DEBIAN_ROOT_LIB/../../windows/sources/sourcelock.py" archive-lines "$1"
+    "$DEBIAN_ROOT_LIB/../../windows/sources/sourcelock.py" archive-lines "$1" | grep -v '^$'
+    return 0
 }
 
-# Checks the .debs that a root installs against DEBIAN_ROOT_DEBS ("SHA256
-# FILE" lines), as a customize hook of mmdebstrap: the packages are still in
-# apt's cache then. A mismatch fails the hook, and with it the root.
-# shellcheck disable=SC2016
-DEBIAN_ROOT_DEB_CHECK='cd "$1/var/cache/apt/archives" || exit 1
-printf "%s\n" "$DEBIAN_ROOT_DEBS" | while read -r sum name; do
-    [ -n "$name" ] || continue
-    package=${name%%_*} rest=${name#*_}
-    if [ ! -f "$name" ]; then
-        echo "sonavi-toolchain: $package ${rest%_*} was not installed from its locked .deb ($name)"
-        exit 1
-    fi
-    if [ "$(sha256sum <"$name" | cut -c1-64)" != "$sum" ]; then
-        echo "sonavi-toolchain: $package ${rest%_*}: its .deb does not have the SHA-256 that windows/sources.lock names"
-        exit 1
-    fi
-done'
+DEBIAN_ROOT_DEFAULT_MIRROR="this machine's apt set-up names no Debian mirror: the roots come from mmdebstrap's default one; name another in SONAVI_DEBIAN_MIRROR (\"URI [SECURITY_URI]\")"
 
 # Prints why this user cannot make or enter roots, if they cannot.
 debian_root_cannot() {
@@ -50,15 +44,6 @@ debian_root_cannot() {
     fi
 }
 
-# The namespaces a root is entered in (see above), as a command prefix.
-debian_root_unshare() {
-    if [[ $(id -u) -eq 0 ]]; then
-        echo unshare --mount --pid --fork --propagation unchanged
-    else
-        echo unshare --map-auto --map-root-user --mount --pid --fork --propagation unchanged
-    fi
-}
-
 # debian_root_remove DIR...: removes roots (or what is left of one), whose
 # files a user's namespace owns.
 debian_root_remove() {
@@ -69,30 +54,28 @@ debian_root_remove() {
     fi
 }
 
-# debian_root_prune DIR KEEP MARKER: removes each root in DIR that carries
-# MARKER but is not KEEP (made for a lock or package list no longer current,
-# about 740 MB each), with one line for each. A root in use (debian_root_run
-# holds a shared lock on it) is left alone.
-debian_root_prune() {
-    local root
-    for root in "$1"/*/; do
-        root=${root%/}
-        [[ $root != "$2" && -f $root/$3 ]] || continue
-        if (flock --exclusive --nonblock 9 && debian_root_remove "$root") 9<"$root"; then
-            echo "removed $root, a root that nothing current names"
-        fi
-    done
-}
-
-# debian_root_make SUITE DIR LOG [PACKAGE[=VERSION]...]: a new root of SUITE
-# in DIR (anything there is replaced) with apt and the packages named, each .deb
-# of DEBIAN_ROOT_DEBS ("SHA256  FILE" lines, if set) with that SHA-256, and
-# the file DEBIAN_ROOT_MARK (if set) holding DEBIAN_ROOT_MARK_TEXT: written by
-# the root's own root, as a user cannot write into a root of their namespace.
-# It is made beside DIR and moved there only when complete. On failure prints
-# one line that says why (mmdebstrap's output goes to LOG) and returns 1.
+# debian_root_make [--toolchain SUMS] [--mark NAME TEXT] SUITE DIR LOG
+# [PACKAGE[=VERSION]...]: a new root of SUITE in DIR, which must not exist,
+# with apt and the packages named. With --toolchain, every .deb of the
+# toolchain's source packages is checked against SUMS ("SHA256  FILE" lines)
+# before anything of them is unpacked (debian-root-hooks/check-toolchain);
+# with --mark, the file NAME in the root holds TEXT, written by the root's own
+# root, as a user cannot write into a root of their namespace. It is made
+# beside DIR and renamed to DIR only when complete. On failure prints one line
+# that says why (mmdebstrap's output goes to LOG) and returns 1.
 debian_root_make() {
-    local suite=$1 dir=$2 log=$3 tmp include sources hooks=() mode=root why
+    local hooks=() mode=root why tmp include sources=()
+    local -x DEBIAN_ROOT_TOOLCHAIN DEBIAN_ROOT_MARK DEBIAN_ROOT_MARK_TEXT
+    while [[ ${1:-} == --* ]]; do
+        case $1 in
+            --toolchain) DEBIAN_ROOT_TOOLCHAIN=$2 hooks+=(--essential-hook="$DEBIAN_ROOT_LIB/debian-root-hooks/check-toolchain")
+                shift 2 ;;
+            --mark) DEBIAN_ROOT_MARK=$2 DEBIAN_ROOT_MARK_TEXT=$3 hooks+=(--customize-hook="$DEBIAN_ROOT_LIB/debian-root-hooks/mark")
+                shift 3 ;;
+            *) echo "debian_root_make: unknown option $1"; return 1 ;;
+        esac
+    done
+    local suite=$1 dir=$2 log=$3
     shift 3
     if ! command -v mmdebstrap >/dev/null; then
         echo "mmdebstrap is missing: install it ('apt-get install mmdebstrap' on Debian or Ubuntu; most Linux distributions package it)"
@@ -103,17 +86,11 @@ debian_root_make() {
     [[ $(id -u) -eq 0 ]] || mode=unshare
     include=$(IFS=,; echo "$*")
     mapfile -t sources < <(debian_root_sources "$suite")
-    # What an earlier run left there is no root: its mark is missing.
-    [[ ! -e $dir ]] || debian_root_remove "$dir"
-    [[ -z ${DEBIAN_ROOT_DEBS:-} ]] || hooks=(--customize-hook="$DEBIAN_ROOT_DEB_CHECK")
-    # shellcheck disable=SC2016
-    [[ -z ${DEBIAN_ROOT_MARK:-} ]] ||
-        hooks+=(--customize-hook='printf "%s\n" "$DEBIAN_ROOT_MARK_TEXT" >"$1/$DEBIAN_ROOT_MARK"')
     tmp=$(mktemp -d "$dir.new.XXXXXX")
-    if DEBIAN_ROOT_DEBS=${DEBIAN_ROOT_DEBS:-} DEBIAN_ROOT_MARK=${DEBIAN_ROOT_MARK:-} \
-        DEBIAN_ROOT_MARK_TEXT=${DEBIAN_ROOT_MARK_TEXT:-} mmdebstrap --variant=apt --mode="$mode" \
-        ${include:+--include="$include"} "${hooks[@]}" "$suite" "$tmp" "${sources[@]}" >"$log" 2>&1; then
-        mv "$tmp" "$dir" && return 0
+    if mmdebstrap --variant=apt --mode="$mode" ${include:+--include="$include"} "${hooks[@]}" \
+        "$suite" "$tmp" "${sources[@]}" >"$log" 2>&1 < /dev/null; then
+        # A rename: DIR appears complete or not at all.
+        mv --no-target-directory "$tmp" "$dir" && return 0
     fi
     debian_root_remove "$tmp"
     local missing mismatch
@@ -133,43 +110,105 @@ debian_root_make() {
     return 1
 }
 
-# debian_root_run DIR [--bind PATH]... -- COMMAND...: runs COMMAND as root in
-# DIR (a user namespace's root for anyone but root), with /proc, /dev and
-# /sys, the host's DNS set-up, each PATH bound at the same place, and a clean
-# environment but for the variables named in DEBIAN_ROOT_PASS (names,
-# space-separated).
+# The lock file of the kept root DIR.
+debian_root_lock() { echo "$1.lock"; }
+
+# debian_root_prune DIR KEEP MARK: removes each root in DIR of KEEP's kind
+# (its name up to the last "-") that carries MARK but is not KEEP, made for a
+# lock or package list no longer current (about 740 MB each), and what a
+# killed make left of one, with one line for each. A root in use or being
+# made (its lock held) is left alone.
+debian_root_prune() {
+    local root lock kind
+    kind=$(basename "$2")
+    kind=${kind%-*}
+    for root in "$1/$kind"-*/; do
+        root=${root%/}
+        [[ $root != "$2" && $root != "$2".new.* && ! -L $root ]] || continue
+        [[ $root == *.new.* || -f $root/$3 ]] || continue
+        lock=$(debian_root_lock "${root%.new.*}")
+        if (flock --exclusive --nonblock 9 && debian_root_remove "$root") 9>>"$lock"; then
+            echo "removed $root, a root that nothing current names"
+        fi
+    done
+}
+
+# debian_root_get [--toolchain SUMS] --mark NAME ROOTS KIND SUITE LOG SAY
+# [PACKAGE[=VERSION]...]: the kept root of SUITE with these packages (and
+# toolchain and archive) in ROOTS, made if it is not there yet, as
+# debian_root_make makes it: its folder in DEBIAN_ROOT_DIR, KIND-KEY, KEY
+# naming what it was made from. Returns with a shared lock on it held on the
+# file descriptor DEBIAN_ROOT_FD until the shell ends, so that no other run
+# prunes it. The root is made, or what a killed make left is removed, under
+# an exclusive lock: another run making the same root is waited for. Its roots
+# of the same kind that nothing current names are pruned after a make. SAY
+# (a command) tells the progress, one line each. On failure it returns 1 with
+# the one line that says why in DEBIAN_ROOT_WHY.
+debian_root_get() {
+    local toolchain=() mark key sources line
+    if [[ $1 == --toolchain ]]; then
+        toolchain=(--toolchain "$2")
+        shift 2
+    fi
+    [[ $1 == --mark ]] || { DEBIAN_ROOT_WHY="debian_root_get: --mark NAME is needed"; return 1; }
+    mark=$2
+    shift 2
+    local roots=$1 kind=$2 suite=$3 log=$4 say=$5
+    shift 5
+    sources=$(debian_root_sources "$suite")
+    [[ -n $sources || -n ${SONAVI_DEBIAN_MIRROR:-} ]] || $say "$DEBIAN_ROOT_DEFAULT_MIRROR"
+    key=$({ printf '%s\n' "$@" "${toolchain[@]:1}" "$sources"; } | sha256sum | cut -c1-12)
+    DEBIAN_ROOT_DIR=$roots/$kind-$key
+    mkdir -p "$roots"
+    exec {DEBIAN_ROOT_FD}>>"$(debian_root_lock "$DEBIAN_ROOT_DIR")"
+    local tries
+    for tries in 1 2 3; do
+        flock --shared "$DEBIAN_ROOT_FD"
+        [[ -f $DEBIAN_ROOT_DIR/$mark ]] && return 0
+        if ! flock --exclusive --nonblock "$DEBIAN_ROOT_FD"; then
+            $say "waiting for another run that is making $DEBIAN_ROOT_DIR ..."
+            flock --exclusive "$DEBIAN_ROOT_FD"
+        fi
+        [[ -f $DEBIAN_ROOT_DIR/$mark ]] && continue
+        # No mark: nothing there is a root; a killed make may have left some.
+        debian_root_remove "$DEBIAN_ROOT_DIR" "$DEBIAN_ROOT_DIR".new.*
+        $say "making the Debian $suite root $DEBIAN_ROOT_DIR (a few minutes, once) ..."
+        if ! DEBIAN_ROOT_WHY=$(debian_root_make "${toolchain[@]}" --mark "$mark" "key=$key" \
+            "$suite" "$DEBIAN_ROOT_DIR" "$log" "$@"); then
+            flock --unlock "$DEBIAN_ROOT_FD"
+            return 1
+        fi
+        $say "made $DEBIAN_ROOT_DIR"
+        while read -r line; do $say "$line"; done < <(debian_root_prune "$roots" "$DEBIAN_ROOT_DIR" "$mark")
+    done
+    DEBIAN_ROOT_WHY="$DEBIAN_ROOT_DIR went away three times while it was being taken into use"
+    return 1
+}
+
+# debian_root_run DIR [--bind PATH]... [--pass NAME]... -- COMMAND...: runs
+# COMMAND as root in DIR (a user namespace's root for anyone but root), with
+# /proc, /dev and /sys, the host's DNS set-up, each PATH bound at the same
+# place, and a clean environment but for the variables NAME. A kept root is
+# used under its shared lock (debian_root_get), taken here too.
 debian_root_run() {
-    local dir=$1 binds=() env=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8) name ns why
+    local dir=$1 args=() ns why name
     shift
     why=$(debian_root_cannot)
     [[ -z "$why" ]] || { echo "$why" >&2; return 1; }
-    read -ra ns < <(debian_root_unshare)
-    while [[ $1 == --bind ]]; do
-        binds+=("$2")
+    while [[ $1 != -- ]]; do
+        case $1 in
+            --bind) args+=(--bind "$2") ;;
+            --pass) name=$2; [[ -z ${!name+set} ]] || args+=(--setenv "$name=${!name}") ;;
+            *) echo "debian_root_run: unknown option $1" >&2; return 2 ;;
+        esac
         shift 2
     done
-    [[ $1 == -- ]] && shift
-    for name in ${DEBIAN_ROOT_PASS:-}; do
-        [[ -n ${!name+set} ]] && env+=("$name=${!name}")
-    done
-    # The mounts stay in a namespace of their own. Inside a chroot (this very
-    # function, one level up) / is no mount point and cannot be made private,
-    # and needs not be: the level above made it private already.
-    # Held while it runs, so that no prune removes the root under it.
-    flock --shared "$dir" "${ns[@]}" bash -c '
-        mount --make-rprivate / 2>/dev/null || true
-        set -e
-        dir=$1 nbinds=$2
-        shift 2
-        mount -t proc proc "$dir/proc"
-        mount --rbind /dev "$dir/dev"
-        mount --rbind /sys "$dir/sys"
-        cp -L /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
-        for ((i = 0; i < nbinds; i++)); do
-            mkdir -p "$dir$1"
-            mount --bind "$1" "$dir$1"
-            shift
-        done
-        exec chroot "$dir" /usr/bin/env -i "$@"
-    ' _ "$dir" "${#binds[@]}" "${binds[@]}" "${env[@]}" "$@"
+    shift
+    if [[ $(id -u) -eq 0 ]]; then
+        ns=(unshare --mount --pid --fork --propagation unchanged)
+    else
+        ns=(unshare --map-auto --map-root-user --mount --pid --fork --propagation unchanged)
+    fi
+    flock --shared "$(debian_root_lock "$dir")" \
+        "${ns[@]}" "$DEBIAN_ROOT_LIB/debian-root-enter" --root "$dir" "${args[@]}" -- "$@"
 }

@@ -15,7 +15,8 @@
 #   are not served, moves to the newest one that is, with its release, and
 #   names the CVEs in between; --check reports the same, changing nothing;
 # - the sources archive is the same bytes twice and holds what the lock names;
-# - scripts/release refuses a work tree that differs from HEAD.
+# - scripts/release refuses a work tree that differs from HEAD, and an
+#   executable built from another tree than HEAD's.
 # Usage: sources_lock.sh (silent and 0 when all pass)
 set -euo pipefail
 tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../sources" && pwd)
@@ -195,17 +196,105 @@ for f in demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz .complete;
 done
 cmp -s "$fetched/demo_1.0-1.dsc" "$files/demo_1.0-1.dsc" || fail "the cache holds another demo_1.0-1.dsc"
 
-# --- the private deb-src list from apt's one-line and deb822 files ---------------------------
-# A machine of either release: its Debian entries give the lines of both.
-mkdir -p "$work/etc/sources.list.d"
-cat >"$work/etc/sources.list" <<'EOF'
+# --- the archive of the roots and the private deb-src list, from apt's files ------------------
+# Debian 12's lines from each apt set-up: "CASE name", the lines wanted, "--",
+# then the files, each after "FILE path".
+apt_lines() {  # apt_lines ETC RELEASE KIND
+  (cd "$tools" && /usr/bin/python3 -B -c 'import sys, sourcelock
+print("\n".join(sourcelock.deb_src_lines(*sys.argv[1:])))' "$@")
+}
+check_apt_cases() {
+  local name="" want="" etc="" file="" state="" line got
+  finish() {
+    [ -n "$name" ] || return 0
+    got=$(apt_lines "$etc" bookworm deb)
+    [ "$got" = "$want" ] || fail "the archive's lines from apt's files, $name: got
+$got
+wanted
+$want"
+  }
+  while IFS= read -r line; do
+    case $line in
+      "CASE "*) finish; name=${line#CASE } want="" state=want etc=$work/etc-$RANDOM$RANDOM
+        mkdir -p "$etc/sources.list.d" ;;
+      "--") state=files ;;
+      "FILE "*) file=$etc/${line#FILE }; : >"$file" ;;
+      *) if [ "$state" = want ]; then want+=${want:+$'\n'}$line; else printf '%s\n' "$line" >>"$file"; fi ;;
+    esac
+  done
+  finish
+}
+check_apt_cases <<'CASES'
+CASE code names, one-line
+deb [signed-by=/k.gpg] http://mirror.example/debian bookworm main contrib
+deb [signed-by=/k.gpg] http://mirror.example/debian bookworm-updates main contrib
+deb http://security.example/debian-security bookworm-security main
+--
+FILE sources.list
+deb [signed-by=/k.gpg] http://mirror.example/debian trixie main contrib  # ours
+deb http://security.example/debian-security trixie-security main
+CASE stable, as Debian's container images name it, deb822
+deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://mirror.example/debian bookworm main
+deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://mirror.example/debian bookworm-updates main
+deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://security.example/debian-security bookworm-security main
+--
+FILE sources.list.d/debian.sources
+Types: deb
+URIs: http://mirror.example/debian
+Suites: stable stable-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: http://security.example/debian-security
+Suites: stable-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+CASE sid, one-line: the release and its updates from the same archive
+deb http://mirror.example/debian bookworm main
+deb http://mirror.example/debian bookworm-updates main
+--
+FILE sources.list
+deb http://mirror.example/debian sid main
+CASE testing and oldstable, deb822
+deb http://mirror.example/debian bookworm main
+deb http://mirror.example/debian bookworm-updates main
+--
+FILE sources.list.d/debian.sources
+Types: deb
+URIs: http://mirror.example/debian
+Suites: testing oldstable
+Components: main
+CASE Ubuntu: no Debian entries
+--
+FILE sources.list
+deb http://ubuntu.example/ubuntu noble main universe
+deb http://ubuntu.example/ubuntu noble-security main
+FILE sources.list.d/ubuntu.sources
+Types: deb
+URIs: http://ubuntu.example/ubuntu
+Suites: noble noble-updates
+Components: main
+CASE no apt set-up at all
+--
+CASE options, disabled entries, inline keys, backports and other repositories
+deb [arch=amd64 signed-by=/k1.gpg] http://mirror.example/debian bookworm main contrib
+deb [arch=amd64 signed-by=/k1.gpg] http://mirror.example/debian bookworm-updates main contrib
+deb http://mirror.example/debian-security bookworm-security main
+deb [signed-by=/k2.gpg] http://a.example/debian bookworm main
+deb [signed-by=/k2.gpg] http://a.example/debian bookworm-updates main
+deb [signed-by=/k2.gpg] http://b.example/debian bookworm main
+deb [signed-by=/k2.gpg] http://b.example/debian bookworm-updates main
+deb http://d.example/debian bookworm main non-free
+deb http://d.example/debian bookworm-updates main non-free
+--
+FILE sources.list
 deb [arch=amd64 signed-by=/k1.gpg] http://mirror.example/debian trixie main contrib  # ours
 deb http://mirror.example/debian-security trixie-security main
 deb-src http://mirror.example/debian trixie main
 deb http://mirror.example/debian trixie-backports main
-deb https://other.example/apt stable main
-EOF
-cat >"$work/etc/sources.list.d/debian.sources" <<'EOF'
+deb https://other.example/apt stable-custom main
+FILE sources.list.d/debian.sources
 Types: deb deb-src
 URIs: http://a.example/debian http://b.example/debian
 # a comment inside
@@ -227,20 +316,13 @@ Signed-By:
  -----BEGIN PGP PUBLIC KEY BLOCK-----
  .
  -----END PGP PUBLIC KEY BLOCK-----
-EOF
-for release in bookworm trixie; do
-  want="deb-src [arch=amd64 signed-by=/k1.gpg] http://mirror.example/debian $release main contrib
-deb-src http://mirror.example/debian-security $release-security main
-deb-src [signed-by=/k2.gpg] http://a.example/debian $release main
-deb-src [signed-by=/k2.gpg] http://b.example/debian $release main
-deb-src [signed-by=/k2.gpg] http://a.example/debian $release-updates main
-deb-src [signed-by=/k2.gpg] http://b.example/debian $release-updates main
-deb-src http://d.example/debian $release main non-free"
-  got=$(cd "$tools" && /usr/bin/python3 -B -c 'import sys, sourcelock
-print("\n".join(sourcelock.deb_src_lines(sys.argv[1], sys.argv[2])))' "$work/etc" "$release")
-  [ "$got" = "$want" ] || fail "the $release deb-src lines from apt's files: got
-$got"
-done
+CASES
+# The private deb-src list of Debian 13, from a Debian 12 machine.
+mkdir -p "$work/etc-12"
+printf 'deb http://mirror.example/debian bookworm main\n' >"$work/etc-12/sources.list"
+[ "$(apt_lines "$work/etc-12" trixie deb-src)" = "deb-src http://mirror.example/debian trixie main
+deb-src http://mirror.example/debian trixie-updates main" ] ||
+  fail "Debian 13's deb-src lines from a Debian 12 machine: $(apt_lines "$work/etc-12" trixie deb-src)"
 
 # --- the toolchain ----------------------------------------------------------------------
 while IFS='|' read -r installed want_rc pattern; do
@@ -285,10 +367,17 @@ mkdir -p "$work/archive/demo=1.0.2" && cp "$work/build"/demo_1.0.2.* "$work/arch
   printf 'Package: demo\nVersion: 1.1\nChecksums-Sha256:\n'
   sum "$work/build/demo_1.1.dsc"; sum "$work/build/demo_1.1.tar.xz"
 } >"$work/showsrc.trixie.demo"
-for arch in amd64 arm64; do
-  printf 'Package: fake-toolchain\nVersion: 3\nArchitecture: %s\nSize: 1%s\nSHA256: %s\nFilename: pool/main/f/fake-toolchain/fake-toolchain_3_%s.deb\n\n' \
-    $arch ${#arch} "$(printf '%s' $arch | sha256sum | cut -c1-64)" $arch
-done >"$work/show.bookworm.fake-toolchain"
+# The compiler depends on a runtime built from its source package, which is
+# pinned too, and on a C library from another, which is not.
+show() {  # show PACKAGE SOURCE DEPENDS
+  for arch in amd64 arm64; do
+    printf 'Package: %s\nSource: %s\nVersion: 3\nArchitecture: %s\nDepends: %s\nSize: 1%s\nSHA256: %s\nFilename: pool/main/f/%s/%s_3_%s.deb\n\n' \
+      "$1" "$2" $arch "$3" ${#arch} "$(printf '%s' "$1$arch" | sha256sum | cut -c1-64)" "$2" "$1" $arch
+  done >"$work/show.bookworm.$1"
+}
+show fake-toolchain fake-toolchain "fake-runtime (= 3), libc-fake (>= 2)"
+show fake-runtime fake-toolchain "libc-fake"
+show libc-fake libc-fake ""
 # A lock written before sources named their release: Debian 12's.
 write_update_lock() {
   printf '# a test lock\n\nSource: demo\nVersion: 1.0.1\nWhy: a test package\nChecksums-Sha256:\n'
@@ -315,18 +404,26 @@ out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --lock "$work/upd
 grep -qx '  demo: 1.0.1 -> 1.0.2: CVE-2024-0002' <<<"$out" || fail "update should name CVE-2024-0002 alone: $out"
 grep -qx "  fake-toolchain: 3 (the build root's toolchain: moved by hand; the SHA-256 of its .deb for amd64, arm64 written)" <<<"$out" ||
   fail "update should leave the toolchain at 3, pinning its .debs: $out"
+grep -qx "  fake-runtime: 3 (the build root's toolchain: its version that of the package it comes with; was not locked; the SHA-256 of its .deb for amd64, arm64 written)" <<<"$out" ||
+  fail "update should pin the runtime of the compiler's source package: $out"
 {
   printf '# a test lock\n\nSource: demo\nVersion: 1.0.2\nRelease: bookworm\nWhy: a test package\nChecksums-Sha256:\n'
   sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
   printf '\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\nChecksums-Sha256:\n'
   for arch in amd64 arm64; do
-    printf ' %s 15 fake-toolchain_3_%s.deb\n' "$(printf '%s' $arch | sha256sum | cut -c1-64)" $arch
+    printf ' %s 15 fake-toolchain_3_%s.deb\n' "$(printf '%s' fake-toolchain$arch | sha256sum | cut -c1-64)" $arch
+  done
+  printf '\nPackage: fake-runtime\nVersion: 3\nWhy: built from the source package fake-toolchain, like fake-toolchain, which\n'
+  printf ' depends on it (written by scripts/update-lock)\nChecksums-Sha256:\n'
+  for arch in amd64 arm64; do
+    printf ' %s 15 fake-runtime_3_%s.deb\n' "$(printf '%s' fake-runtime$arch | sha256sum | cut -c1-64)" $arch
   done
 } | diff - "$work/update.lock" >/dev/null || fail "the lock update wrote: $(cat "$work/update.lock")"
 # The build root checks the .debs of this processor, and stops on one it has
 # no SHA-256 for.
 [ "$("$tools/sourcelock.py" toolchain-debs --arch arm64 --lock "$work/update.lock")" = \
-  "$(printf '%s' arm64 | sha256sum | cut -c1-64)  fake-toolchain_3_arm64.deb" ] ||
+  "$(printf '%s' fake-toolchainarm64 | sha256sum | cut -c1-64)  fake-toolchain_3_arm64.deb
+$(printf '%s' fake-runtimearm64 | sha256sum | cut -c1-64)  fake-runtime_3_arm64.deb" ] ||
   fail "toolchain-debs for arm64: $("$tools/sourcelock.py" toolchain-debs --arch arm64 --lock "$work/update.lock" 2>&1)"
 out=$("$tools/sourcelock.py" toolchain-debs --arch s390x --lock "$work/update.lock" 2>&1) &&
   fail "toolchain-debs for s390x should stop"
@@ -411,6 +508,26 @@ if [ -d "$project/.git" ]; then
     [ "$rc" -eq 1 ] && [ "$out" = "release: the work tree differs from HEAD ($name): commit it, or stash it and build again" ] ||
       fail "release after I $change: wanted one line naming $name, got (status $rc): $out"
     [ ! -e "$work/clone/dist" ] || fail "release after I $change made dist/"
+  done
+  # An executable built and tested, then a commit that changes a text of the
+  # dialog: the executable is not that commit's. Also when it was built from
+  # the change before it was committed.
+  exe=$work/clone/build-windows/Sonavi-Voreinstellungen.exe
+  for built in "before the commit" "from the change, before it was committed"; do
+    git -C "$work/clone" checkout -q -- . && git -C "$work/clone" clean -qfdx
+    mkdir -p "$work/clone/build-windows/test-windows" && echo "an executable" >"$exe"
+    sha256sum <"$exe" | cut -c1-64 >"$work/clone/build-windows/test-windows/passed.sha256"
+    [[ $built == before* ]] || sed -i 's/Ja, löschen!/Ja, jetzt löschen!/' "$work/clone/src/dialog.ui"
+    "$work/clone/scripts/lib/version" --tree >"$work/clone/build-windows/source-tree.txt"
+    [[ $built != before* ]] || sed -i 's/Ja, löschen!/Ja, jetzt löschen!/' "$work/clone/src/dialog.ui"
+    git -C "$work/clone" -c user.name=t -c user.email=t@example.org commit -q -am "a changed text"
+    rc=0
+    out=$(env PATH=/usr/bin:/bin /usr/bin/python3 "$work/clone/scripts/release" 2>&1) || rc=$?
+    want="release: build-windows/Sonavi-Voreinstellungen.exe was built from $(cat "$work/clone/build-windows/source-tree.txt"), but HEAD is tree $(git -C "$work/clone" rev-parse 'HEAD^{tree}'): build and test it anew (scripts/build-windows, scripts/test-windows)"
+    [ "$rc" -eq 1 ] && [ "$out" = "$want" ] ||
+      fail "release of an executable built $built: wanted \"$want\", got (status $rc): $out"
+    [ ! -e "$work/clone/dist" ] || fail "release of an executable built $built made dist/"
+    git -C "$work/clone" reset -q --hard HEAD~1
   done
 fi
 

@@ -18,7 +18,10 @@ scripts/build-windows, scripts/update-lock and scripts/release.
       machine's), for checking the build root's packages
   sourcelock.py archive-lines SUITE [--kind deb|deb-src]
       the sources.list lines of Debian's archive for SUITE, its updates and
-      security suites, that roots and apt here use (see archive_lines)
+      security suites, that roots and apt here use (see archive_lines);
+      nothing on a machine without Debian entries
+  sourcelock.py build-root-suite
+      the Debian release whose root builds (scripts/build-windows)
 
 Options for all: --lock FILE (default windows/sources.lock), --root DIR (the
 project, whose sources/ folder is looked in first).
@@ -211,11 +214,12 @@ def has(path, sha, size):
 
 
 def default_cache():
-    """The cache folder, as scripts/lib/folders.sh has it."""
-    if os.environ.get("SONAVI_WIN_CACHE"):
-        return os.environ["SONAVI_WIN_CACHE"]
-    return os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"),
-                        "sonavi-voreinstellungen")
+    """The cache folder that the scripts name in SONAVI_WIN_CACHE
+    (scripts/lib/folders.sh), as the build root has it."""
+    if not os.environ.get("SONAVI_WIN_CACHE"):
+        raise Stop("SONAVI_WIN_CACHE names no cache folder (scripts/build-windows, scripts/update-lock and "
+                   "scripts/release set it)")
+    return os.environ["SONAVI_WIN_CACHE"]
 
 
 def cache_dir(cache, name, version):
@@ -283,19 +287,31 @@ def archive_lines(release, kind="deb", etc="/etc/apt"):
     return deb_src_lines(etc, release, kind)
 
 
+# The suites of Debian's archive, by code name or by the name of their place
+# in the cycle, as a machine's apt set-up may name them; other distributions'
+# suites are none of these.
+DEBIAN_SUITES = {"bullseye", "bookworm", "trixie", "forky", "duke", "sid",
+                 "oldoldstable", "oldstable", "stable", "testing", "unstable"}
+
+
 def deb_src_lines(etc="/etc/apt", release=BUILD_ROOT_RELEASE, kind="deb-src"):
     """deb-src lines (or deb lines, by KIND) for RELEASE's suites (trixie,
     trixie-updates, trixie-security) from the Debian entries in apt's
-    configuration, whichever of RELEASES they name: the same mirrors serve
-    each release, so the answer does not depend on the release this machine
-    runs. Other repositories serve no sources of the chain."""
+    configuration, whatever suite they name (a code name, stable, sid, ...):
+    one archive serves every release, so the answer does not depend on the
+    release this machine runs. An entry of the archive itself gives the
+    release and its updates, which that archive always carries; a security
+    entry gives its security suite. Other repositories serve no sources of
+    the chain, and a machine without Debian entries gets none."""
 
     def ours(suite):
         base, dash, rest = suite.partition("-")
-        return base in RELEASES and rest in ("", "updates", "security")
+        return base in DEBIAN_SUITES and rest in ("", "updates", "security")
 
     def moved(suite):
-        return release + suite[suite.index("-"):] if "-" in suite else release
+        if suite.endswith("-security"):
+            return [release + "-security"]
+        return [release, release + "-updates"]
 
     lines = []
     lists = sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.list")))
@@ -315,7 +331,7 @@ def deb_src_lines(etc="/etc/apt", release=BUILD_ROOT_RELEASE, kind="deb-src"):
                         if options[-1].endswith("]"):
                             break
                 if len(words) >= 2 and ours(words[1]):
-                    lines.append(" ".join([kind, *options, words[0], moved(words[1]), *words[2:]]))
+                    lines += [" ".join([kind, *options, words[0], suite, *words[2:]]) for suite in moved(words[1])]
     for path in sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.sources"))):
         with open(path, encoding="utf-8") as f:
             for p in paragraphs(f):
@@ -327,7 +343,7 @@ def deb_src_lines(etc="/etc/apt", release=BUILD_ROOT_RELEASE, kind="deb-src"):
                 components = p.get("Components", "").split()
                 for suite in filter(ours, p.get("Suites", "").split()):
                     for uri in p.get("URIs", "").split():
-                        lines.append(" ".join([kind, *options, uri, moved(suite), *components]))
+                        lines += [" ".join([kind, *options, uri, s, *components]) for s in moved(suite)]
     return list(dict.fromkeys(lines))
 
 
@@ -397,6 +413,15 @@ class Apt:
                     name = os.path.basename(p["Filename"])
                     found[name] = (p["SHA256"], int(p["Size"]), name)
         return sorted(found.values(), key=lambda f: f[2])
+
+    def show(self, package, version=None):
+        """A binary package's paragraph in the lists for the first of
+        TOOLCHAIN_ARCHES: of VERSION, or the newest; None if none is listed."""
+        spec = f"{package}:{TOOLCHAIN_ARCHES[0]}" + (f"={version}" if version else "")
+        ok, text = self.run("apt-cache", "show", spec)
+        found = [p for p in paragraphs(text.splitlines()) if ok and p.get("Package") == package
+                 and "Version" in p and (not version or p["Version"] == version)]
+        return max(found, key=lambda p: Version(p["Version"]), default=None)
 
     def served(self, package, version):
         """None when the archive serves the version (its .dsc is fetched to
@@ -505,6 +530,45 @@ def toolchain_debs(entries, arch):
                        f"run scripts/update-lock")
         out.append(f"{debs[0][0]}  {debs[0][1]}")
     return out
+
+
+# The Why of a toolchain entry that update-lock adds, and rewrites each time.
+DERIVED = "written by scripts/update-lock"
+
+
+def source_of(p):
+    """The source package of a binary package's paragraph."""
+    return (p.get("Source") or p["Package"]).split()[0]
+
+
+def same_source_packages(entries, apt):
+    """The binary packages that the locked toolchain depends on, directly or
+    not, and that are built from the same source packages as one of its
+    packages, as Entry objects (an exact dependency's version, else the
+    newest listed): they go into the compiler too, and are pinned alike."""
+    pinned = {e.name: e for e in entries if e.kind == "toolchain"}
+    sources, todo, found = set(), [], {}
+    for e in pinned.values():
+        p = apt.show(e.name, e.version)
+        if p is None:
+            raise Stop(f"{e}: {release_name(BUILD_ROOT_RELEASE)}'s archive does not list it")
+        sources.add(source_of(p))
+        todo.append(p)
+    while todo:
+        p = todo.pop(0)
+        for dep in re.split(r"\s*,\s*", p.get("Pre-Depends", "") + "," + p.get("Depends", "")):
+            m = re.match(r"([a-z0-9][a-z0-9+.-]*)(?::[a-z0-9-]+)?\s*(?:\(\s*(=)?[<>=]*\s*([^)\s]+)\s*\))?",
+                         dep.split("|")[0].strip())
+            if not m or m.group(1) in pinned or m.group(1) in found:
+                continue
+            d = apt.show(m.group(1), m.group(3) if m.group(2) else None)
+            if d is None or source_of(d) not in sources:
+                continue
+            found[d["Package"]] = Entry("toolchain", d["Package"], d["Version"],
+                                        f"built from the source package {source_of(d)}, like {p['Package']}, which "
+                                        f"depends on it ({DERIVED})")
+            todo.append(d)
+    return list(found.values())
 
 
 def check_toolchain(entries):
@@ -660,9 +724,14 @@ def update(args):
             return check_for_updates(entries, apts, online)
         if not online:
             raise Stop("apt-get update failed (no network?); windows/sources.lock stays as it is")
+        # The packages built from the toolchain's source packages are found
+        # anew from the hand-kept ones each time.
+        old_versions = {e.name: e.version for e in entries}
+        entries = [e for e in entries if not (e.kind == "toolchain" and DERIVED in e.why)]
+        entries += same_source_packages(entries, apts[BUILD_ROOT_RELEASE])
         lines = []
         for i, e in enumerate(entries):
-            old = e.version
+            old = old_versions.get(e.name, "")
             if e.kind == "debian":
                 entries[i], changelog = move_forward(e, apts, args.cache)
             elif e.kind == "toolchain":
@@ -674,7 +743,11 @@ def update(args):
                     raise Stop(f"{e}: Debian 12's archive lists no .deb of it for {', '.join(missing)}; "
                                f"install the build root's toolchain at a version it lists and lock that")
                 entries[i] = Entry(e.kind, e.name, e.version, e.why, e.origin, debs)
-                lines.append(f"  {e.name}: {old} (the build root's toolchain: moved by hand; "
+                how = ("its version that of the package it comes with" if DERIVED in e.why
+                       else "moved by hand")
+                if old != e.version:
+                    how += f"; was {old or 'not locked'}"
+                lines.append(f"  {e.name}: {e.version} (the build root's toolchain: {how}; "
                              f"the SHA-256 of its .deb for {', '.join(TOOLCHAIN_ARCHES)} written)")
                 continue
             else:
@@ -722,13 +795,14 @@ def check_for_updates(entries, apts, online):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("command", choices=["get", "toolchain", "toolchain-debs", "update", "archive-lines"])
+    ap.add_argument("command", choices=["get", "toolchain", "toolchain-debs", "update", "archive-lines",
+                                        "build-root-suite"])
     ap.add_argument("suite", nargs="?")
     ap.add_argument("--kind", choices=["deb", "deb-src"], default="deb")
     ap.add_argument("--arch")
     ap.add_argument("--lock", default=LOCK)
     ap.add_argument("--root", default=ROOT)
-    ap.add_argument("--cache", default=default_cache())
+    ap.add_argument("--cache")
     ap.add_argument("--links")
     ap.add_argument("--log")
     ap.add_argument("--check", action="store_true")
@@ -747,9 +821,15 @@ def main():
     if args.command == "archive-lines":
         if args.suite not in RELEASES:
             ap.error(f"archive-lines needs a suite: {', '.join(RELEASES)}")
-        print("\n".join(archive_lines(args.suite, args.kind)))
+        for line in archive_lines(args.suite, args.kind):
+            print(line)
+        return
+    if args.command == "build-root-suite":
+        print(BUILD_ROOT_RELEASE)
         return
     try:
+        if (args.command == "get" or (args.command == "update" and not args.check)) and not args.cache:
+            args.cache = default_cache()
         if args.command == "get":
             get(args, say)
         elif args.command == "toolchain":

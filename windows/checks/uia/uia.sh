@@ -13,21 +13,13 @@ source "$UIA_DIR/../../../scripts/lib/folders.sh"
 UIA_ROOT_SUITE=trixie
 UIA_ROOT_PACKAGES=(wine wine64 xvfb xdotool x11-utils fonts-wine imagemagick)
 
-# uia_root: prints the Wine root's folder, making it first if need be.
+# uia_root: the Wine root, made first if need be; its folder in
+# DEBIAN_ROOT_DIR, or DEBIAN_ROOT_WHY.
 uia_root() {
-  local roots key dir why
-  roots=$SONAVI_ROOTS_DIR
-  key=$({ printf '%s\n' "${UIA_ROOT_PACKAGES[@]}"; debian_root_sources "$UIA_ROOT_SUITE"; } |
-    sha256sum | cut -c1-12)
-  dir=$roots/$UIA_ROOT_SUITE-wine-$key
-  if [ ! -f "$dir/.sonavi-wine-root" ]; then
-    mkdir -p "$roots"
-    why=$(DEBIAN_ROOT_MARK=.sonavi-wine-root debian_root_make "$UIA_ROOT_SUITE" "$dir" "$OUT/uia-root.log" \
-      "${UIA_ROOT_PACKAGES[@]}") || { echo "$why" >&2; return 1; }
-    debian_root_prune "$roots" "$dir" .sonavi-wine-root >&2
-  fi
-  echo "$dir"
+  debian_root_get --mark .sonavi-wine-root "$SONAVI_ROOTS_DIR" "$UIA_ROOT_SUITE-wine" "$UIA_ROOT_SUITE" \
+    "$OUT/uia-root.log" uia_say "${UIA_ROOT_PACKAGES[@]}"
 }
+uia_say() { echo "  $*"; }
 
 # has FILE TYPE NAME [ENABLED FOCUSABLE]: FILE lists an element of that
 # control type and name (and state).
@@ -45,8 +37,8 @@ uia_checks() {
   local exe tree dir out=$OUT/uia focus
   exe=$(realpath "$1") tree=$(realpath "$2")
   [ -f "$tree" ] || { fail "UI Automation: no reader at $2"; return; }
-  dir=$(uia_root 2>"$OUT/uia-root.err") ||
-    { fail "UI Automation: no Wine 10 root: $(cat "$OUT/uia-root.err")"; return; }
+  uia_root || { fail "UI Automation: no Wine 10 root: $DEBIAN_ROOT_WHY"; return; }
+  dir=$DEBIAN_ROOT_DIR
   mkdir -p "$out"
   debian_root_run "$dir" --bind "$ROOT" --bind "$(dirname "$exe")" --bind "$(dirname "$tree")" \
     --bind "$out" -- /bin/bash "$UIA_DIR/uia-run.sh" "$exe" "$tree" "$out" >"$out/run.log" 2>&1
