@@ -161,8 +161,8 @@ debian_root_get() {
     DEBIAN_ROOT_DIR=$roots/$kind-$key
     mkdir -p "$roots"
     exec {DEBIAN_ROOT_FD}>>"$(debian_root_lock "$DEBIAN_ROOT_DIR")"
-    local tries
-    for tries in 1 2 3; do
+
+    for _ in 1 2 3; do
         flock --shared "$DEBIAN_ROOT_FD"
         [[ -f $DEBIAN_ROOT_DIR/$mark ]] && return 0
         if ! flock --exclusive --nonblock "$DEBIAN_ROOT_FD"; then
