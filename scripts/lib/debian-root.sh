@@ -127,7 +127,9 @@ debian_root_prune() {
         [[ $root != "$2" && $root != "$2".new.* && ! -L $root ]] || continue
         [[ $root == *.new.* || -f $root/$3 ]] || continue
         lock=$(debian_root_lock "${root%.new.*}")
-        if (flock --exclusive --nonblock 9 && debian_root_remove "$root") 9>>"$lock"; then
+        # Runs of an older checkout lock the root's folder itself.
+        if (flock --exclusive --nonblock 9 && flock --exclusive --nonblock 8 && debian_root_remove "$root") \
+            9>>"$lock" 8<"$root"; then
             echo "removed $root, a root that nothing current names"
         fi
     done

@@ -45,7 +45,7 @@ done
 target=${positional[1]}
 if [[ -n ${FAKE_OUTPUT:-} ]]; then printf '%s\n' "$FAKE_OUTPUT"; exit 1; fi
 sleep "${FAKE_SLOW:-0}"
-echo "make $target" >>"$FAKE_RUNS"
+echo "make $target from $((${#positional[@]} - 2)) sources.list lines" >>"$FAKE_RUNS"
 mkdir -p "$target/var/cache/apt/archives"
 export MMDEBSTRAP_APT_CONFIG=$target/apt.conf
 for hook in ${essential[@]+"${essential[@]}"}; do "$hook" "$target" || exit 1; done
@@ -154,6 +154,17 @@ check "two runs at once: one make" test "$(grep -c '^make' "$work/runs")" = 1
 check "two runs at once: one root and its lock" test "$(cd "$roots" && ls -d -- * | wc -l)" = 2
 current=$(cat "$work/a")
 
+# A machine whose apt set-up names no Debian mirror: mmdebstrap's default,
+# said in one line.
+: >"$work/runs"
+said=$(debian_root_sources() { :; }
+    unset SONAVI_DEBIAN_MIRROR
+    PATH=$fakes debian_root_get --mark .mark "$work/no-mirror" bookworm bookworm "$work/log.m" echo gcc=1.0)
+check "no Debian entries: ${said%%$'\n'*}" test "$said" = "this machine's apt set-up names no Debian mirror: the roots come from mmdebstrap's default one; name another in SONAVI_DEBIAN_MIRROR (\"URI [SECURITY_URI]\")
+making the Debian bookworm root $work/no-mirror/bookworm-$(printf '%s\n' gcc=1.0 '' | sha256sum | cut -c1-12) (a few minutes, once) ...
+made $work/no-mirror/bookworm-$(printf '%s\n' gcc=1.0 '' | sha256sum | cut -c1-12)"
+check "no Debian entries: mmdebstrap is given no mirror" grep -q ' from 0 sources.list lines$' "$work/runs"
+
 # A make killed half-way: the mark missing, a half-made one beside it.
 rm -f "$current/.mark" && mkdir -p "$current.new.AbC123/var" && : >"$work/runs"
 check "after a killed make: the root is made anew" test "$(get "$roots")" = "$current" -a -f "$current/.mark"
@@ -189,6 +200,13 @@ sleep 0.5
 mkdir -p "$roots/bookworm-other" && touch "$roots/bookworm-other/.mark"
 said=$(debian_root_prune "$roots" "$roots/bookworm-other" .mark)
 check "a root in use is kept" test -d "$current" -a -z "$said"
+kill "$busy" 2>/dev/null; wait "$busy" 2>/dev/null
+# So does one that a run of an older checkout uses, which locks the folder.
+bash -c 'exec 9<"$1" && flock --shared 9 && exec sleep 10' _ "$roots/bookworm-other" &
+busy=$!
+sleep 0.5
+said=$(debian_root_prune "$roots" "$current" .mark)
+check "a root in use by an older checkout is kept" test -d "$roots/bookworm-other" -a -z "$said"
 kill "$busy" 2>/dev/null; wait "$busy" 2>/dev/null
 
 echo "build_root: $passes passed, $failures failed"
