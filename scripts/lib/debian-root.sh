@@ -211,6 +211,18 @@ debian_root_run() {
     else
         ns=(unshare --map-auto --map-root-user --mount --pid --fork --propagation unchanged)
     fi
-    flock --shared "$(debian_root_lock "$dir")" \
-        "${ns[@]}" "$DEBIAN_ROOT_LIB/debian-root-enter" --root "$dir" "${args[@]}" -- "$@"
+    # The command holds a lock of its own, not the one that debian_root_get
+    # left open in this shell.
+    (
+        debian_root_release
+        exec flock --shared "$(debian_root_lock "$dir")" \
+            "${ns[@]}" "$DEBIAN_ROOT_LIB/debian-root-enter" --root "$dir" "${args[@]}" -- "$@"
+    )
+}
+
+# Lets go of the lock that debian_root_get took, so that what this shell
+# starts later does not hold it.
+debian_root_release() {
+    [[ -z ${DEBIAN_ROOT_FD:-} ]] || exec {DEBIAN_ROOT_FD}>&-
+    DEBIAN_ROOT_FD=
 }

@@ -42,6 +42,7 @@ uia_checks() {
   mkdir -p "$out"
   debian_root_run "$dir" --bind "$ROOT" --bind "$(dirname "$exe")" --bind "$(dirname "$tree")" \
     --bind "$out" -- /bin/bash "$UIA_DIR/uia-run.sh" "$exe" "$tree" "$out" >"$out/run.log" 2>&1
+  debian_root_release
   echo "  $(head -n 1 "$out/wine-version.txt" 2>/dev/null) in $dir"
   local page
   for page in choice success error; do
