@@ -273,15 +273,21 @@ if [ "$FETCH_ONLY" -eq 1 ]; then
 fi
 deps_built_now=0
 
+prefix_ready() {
+  [ -f "$STAMP" ] && grep -qx "key=$KEY" "$STAMP" && [ -f "$PREFIX/lib/cmake/Qt5Widgets/Qt5WidgetsConfig.cmake" ]
+}
 # Another build with the same cache may be making this prefix: it is waited
-# for, then reused.
+# for, then reused. A prefix is read under a shared lock and made under an
+# exclusive one.
 exec {prefix_lock}>>"$PREFIX.lock"
-if ! flock --exclusive --nonblock "$prefix_lock"; then
+lock_prefix() {  # MODE
+  flock "$1" --nonblock "$prefix_lock" && return
   say "waiting for another build that is making $PREFIX ..."
-  flock --exclusive "$prefix_lock"
-fi
-if [ -f "$STAMP" ] && grep -qx "key=$KEY" "$STAMP" \
-   && [ -f "$PREFIX/lib/cmake/Qt5Widgets/Qt5WidgetsConfig.cmake" ]; then
+  flock "$1" "$prefix_lock"
+}
+lock_prefix --shared
+prefix_ready || lock_prefix --exclusive
+if prefix_ready; then
   deps_secs=$(sed -n 's/^build_seconds=//p' "$STAMP")
   say "reusing the static Qt and its libraries in $PREFIX (built in $(fmt_secs "${deps_secs:-0}") when it was made)"
 else

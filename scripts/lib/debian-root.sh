@@ -165,12 +165,9 @@ debian_root_get() {
     exec {DEBIAN_ROOT_FD}>>"$(debian_root_lock "$DEBIAN_ROOT_DIR")"
 
     for _ in 1 2 3; do
-        flock --shared "$DEBIAN_ROOT_FD"
+        debian_root_wait --shared "$say"
         [[ -f $DEBIAN_ROOT_DIR/$mark ]] && return 0
-        if ! flock --exclusive --nonblock "$DEBIAN_ROOT_FD"; then
-            $say "waiting for another run that is making $DEBIAN_ROOT_DIR ..."
-            flock --exclusive "$DEBIAN_ROOT_FD"
-        fi
+        debian_root_wait --exclusive "$say"
         [[ -f $DEBIAN_ROOT_DIR/$mark ]] && continue
         # No mark: nothing there is a root; a killed make may have left some.
         debian_root_remove "$DEBIAN_ROOT_DIR" "$DEBIAN_ROOT_DIR".new.*
@@ -185,6 +182,14 @@ debian_root_get() {
     done
     DEBIAN_ROOT_WHY="$DEBIAN_ROOT_DIR went away three times while it was being taken into use"
     return 1
+}
+
+# debian_root_wait MODE SAY: takes the lock of debian_root_get's root, saying
+# so when another run holds it first.
+debian_root_wait() {
+    flock "$1" --nonblock "$DEBIAN_ROOT_FD" && return
+    $2 "waiting for another run that is making $DEBIAN_ROOT_DIR ..."
+    flock "$1" "$DEBIAN_ROOT_FD"
 }
 
 # debian_root_run DIR [--bind PATH]... [--pass NAME]... -- COMMAND...: runs
