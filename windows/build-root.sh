@@ -41,20 +41,22 @@ run_in_build_root() {
   [ "$made" -eq 0 ] || die "$DEBIAN_ROOT_WHY"
   say "build root: $DEBIAN_ROOT_DIR"
   # The tree, the cache and the locked files at hand are seen inside at the
-  # same paths.
-  local binds=(--bind "$ROOT" --bind "$CACHE") sources
+  # same paths,
+  local opts=(--bind "$ROOT" --bind "$CACHE") sources
   for sources in "${SONAVI_SOURCES:-}" "$ROOT/sources" "${SONAVI_ROOT_BIND:-}"; do
     [ -n "$sources" ] && [ -d "$sources" ] || continue
     sources=$(realpath "$sources")
-    [[ $sources == "$ROOT"/* ]] || binds+=(--bind "$sources")
+    [[ $sources == "$ROOT"/* ]] || opts+=(--bind "$sources")
   done
   [ -z "${SONAVI_SOURCES:-}" ] || SONAVI_SOURCES=$(realpath "$SONAVI_SOURCES")
   local name
-  for name in SONAVI_WIN_CACHE SONAVI_WIN_JOBS SONAVI_BUILD_LOG SONAVI_SOURCES SONAVI_DEBIAN_MIRROR; do
-    binds+=(--pass "$name")
+  # and these variables passed on.
+  for name in SONAVI_IN_BUILD_ROOT SONAVI_WIN_CACHE SONAVI_WIN_JOBS SONAVI_BUILD_LOG SONAVI_SOURCES \
+    SONAVI_DEBIAN_MIRROR; do
+    opts+=(--pass "$name")
   done
   SONAVI_IN_BUILD_ROOT=$DEBIAN_ROOT_DIR SONAVI_WIN_CACHE=$CACHE SONAVI_WIN_JOBS=$JOBS SONAVI_BUILD_LOG=$LOG \
-    debian_root_run "$DEBIAN_ROOT_DIR" "${binds[@]}" --pass SONAVI_IN_BUILD_ROOT -- "$ROOT/windows/build.sh" "$@"
+    debian_root_run "$DEBIAN_ROOT_DIR" "${opts[@]}" -- "$ROOT/windows/build.sh" "$@"
 }
 
 # What the root holds, every package with its version, as Debian's .buildinfo

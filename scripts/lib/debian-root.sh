@@ -26,8 +26,7 @@ case ":$PATH:" in *:/sbin:*) ;; *) PATH=$PATH:/sbin ;; esac
 # entries name their suites. Nothing where the machine has no Debian entries
 # (another distribution, no apt): mmdebstrap's default then.
 debian_root_sources() {  # SUITE
-    "$DEBIAN_ROOT_LIB/../../windows/sources/sourcelock.py" archive-lines "$1" | grep -v '^$'
-    return 0
+    "$DEBIAN_ROOT_LIB/../../windows/sources/sourcelock.py" archive-lines "$1"
 }
 
 DEBIAN_ROOT_DEFAULT_MIRROR="this machine's apt set-up names no Debian mirror: the roots come from mmdebstrap's default one; name another in SONAVI_DEBIAN_MIRROR (\"URI [SECURITY_URI]\")"

@@ -4,14 +4,14 @@
 """The sources and the toolchain that windows/sources.lock names, for
 scripts/build-windows, scripts/update-lock and scripts/release.
 
-  sourcelock.py get --cache DIR --links DIR [--log FILE]
+  sourcelock.py get [--cache DIR] --links DIR [--log FILE]
       every locked source to hand and checked by SHA-256; prints one line per
       source: KIND, NAME, the .dsc or tarball, and what the cache key calls it
       (tab-separated). A Debian source whose files are all in one folder is
       named there; otherwise its files are linked together into --links.
   sourcelock.py toolchain [--log FILE]
       the installed toolchain packages against the lock
-  sourcelock.py update [--check] --cache DIR
+  sourcelock.py update [--check] [--cache DIR]
       scripts/update-lock
   sourcelock.py toolchain-debs [--arch ARCH]
       "SHA256  FILE" of each locked toolchain .deb for ARCH (default: this
@@ -24,7 +24,8 @@ scripts/build-windows, scripts/update-lock and scripts/release.
       the Debian release whose root builds (scripts/build-windows)
 
 Options for all: --lock FILE (default windows/sources.lock), --root DIR (the
-project, whose sources/ folder is looked in first).
+project, whose sources/ folder is looked in first); --cache defaults to
+SONAVI_WIN_CACHE.
 
 A locked file is taken from ROOT/sources/, from the folder SONAVI_SOURCES
 names, from the cache (CACHE/downloads/NAME/VERSION/, complete ones only), or
