@@ -1,0 +1,237 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+"""Debian's archive as this machine's apt set-up names it, for the Debian
+roots (scripts/lib/debian-root.sh) and sourcelock.py's private apt lists.
+
+  debianarchive.py SUITE [--types deb|deb-src|"deb deb-src"]
+      apt's deb822 paragraphs of Debian's archive for SUITE (bookworm,
+      trixie, ...): SUITE and SUITE-updates from the main archive,
+      SUITE-security from the security archive, component main, each with the
+      options that this machine's entry of that archive gives apt (Signed-By,
+      Check-Valid-Until, Architectures, ...). One archive serves every
+      release, so the release this machine runs does not matter.
+
+The archives are those that apt itself reads (apt-get indextargets, which
+honours APT_CONFIG) and whose Release file says Origin: Debian, with Label:
+Debian (the main archive) or Debian-Security; apt's lists must have been
+fetched. A machine with the main archive but no security entry (sid,
+testing) gets the security archive beside the main one (.../debian-security
+beside .../debian). SONAVI_DEBIAN_MIRROR ("URI [SECURITY_URI]") names the
+archive instead: the security suite from the second URI, else the first.
+
+Where there is no Debian archive to be found, nothing is printed and one line
+on stderr says why; the status is 0 all the same (the roots then come from
+mmdebstrap's default mirror).
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+MIRROR_VARIABLE = "SONAVI_DEBIAN_MIRROR"
+MAIN_LABEL, SECURITY_LABEL = "Debian", "Debian-Security"
+# What apt says of an entry's archive: its entry (FILE:LINE for a one-line
+# file, FILE:STANZA for a .sources file), the Release file's Origin and Label,
+# the archive's URI.
+FORMAT = "$(SOURCESENTRY)\t$(TARGET_OF)\t$(ORIGIN)\t$(LABEL)\t$(REPO_URI)"
+# The fields of an entry that say what it is rather than how apt fetches it:
+# the paragraphs made here have their own.
+OWN_FIELDS = {"types", "uris", "suites", "components", "enabled"}
+# One-line options whose values are lists, and their deb822 fields.
+LIST_OPTIONS = {"arch": "Architectures", "lang": "Languages", "target": "Targets"}
+
+
+def decoded(data):
+    # Whatever the encoding of apt's files, their bytes are passed on as
+    # they are.
+    return data.decode("utf-8", "surrogateescape")
+
+
+def indextargets(release_info=True):
+    """apt's archives, one (entry, type, origin, label, URI) per index
+    target in apt's order; None and why when apt cannot say."""
+    cmd = ["apt-get", "indextargets", "--format", FORMAT]
+    if not release_info:
+        cmd.append("--no-release-info")
+    try:
+        out = subprocess.run(cmd, capture_output=True, env=dict(os.environ, LC_ALL="C"))
+    except OSError as e:
+        return None, f"apt-get: {e.strerror}"
+    if out.returncode != 0:
+        errors = [line for line in decoded(out.stderr).splitlines() if line.startswith("E: ")]
+        return None, "apt-get indextargets failed: " + (errors[0][3:] if errors else f"status {out.returncode}")
+    rows = []
+    for line in decoded(out.stdout).splitlines():
+        fields = line.split("\t")
+        if len(fields) == 5:
+            rows.append(tuple(fields))
+    return rows, None
+
+
+def stanzas(lines):
+    """The stanzas of a .sources file as apt counts them, from 1: runs of
+    lines between blank ones, comment lines left out, one without a field
+    not counted. Each is a list of (field, value), continuation lines kept
+    as they are in the value."""
+    found, current = [], []
+    for line in list(lines) + [""]:
+        if line.startswith("#"):
+            continue
+        if not line.strip():
+            if current:
+                found.append(current)
+            current = []
+        elif line[0] in " \t":
+            if current:
+                name, value = current[-1]
+                current[-1] = (name, value + "\n" + line)
+        elif ":" in line:
+            name, value = line.split(":", 1)
+            current.append((name.strip(), value.strip()))
+    return found
+
+
+def one_line_options(line):
+    """The [...] options of a one-line entry, as deb822 fields."""
+    words = line.split("#", 1)[0].split(None, 1)
+    rest = words[1].lstrip() if len(words) > 1 else ""
+    if not rest.startswith("[") or "]" not in rest:
+        return []
+    options = []
+    for option in rest[1:rest.index("]")].split():
+        m = re.match(r"([A-Za-z][A-Za-z0-9-]*?)([+-]?)=(.*)$", option)
+        if not m:
+            continue
+        name, change, value = m.groups()
+        name = name.lower()
+        if name in LIST_OPTIONS:
+            field = LIST_OPTIONS[name] + {"+": "-Add", "-": "-Remove", "": ""}[change]
+            value = " ".join(value.split(","))
+        else:
+            field = "-".join(part.capitalize() for part in name.split("-"))
+        options.append((field, value))
+    return options
+
+
+def entry_options(entry):
+    """The options that apt applied to ENTRY (FILE:NUMBER), as deb822
+    fields, read from that entry itself; none when it cannot be read."""
+    path, _, number = entry.rpartition(":")
+    try:
+        with open(path, "rb") as f:
+            lines = decoded(f.read()).splitlines()
+        number = int(number)
+    except (OSError, ValueError):
+        return []
+    # apt reads a file by its name: deb822 for .sources, else one-line.
+    if path.endswith(".sources"):
+        found = stanzas(lines)
+        if not 1 <= number <= len(found):
+            return []
+        return [(name, value) for name, value in found[number - 1] if name.lower() not in OWN_FIELDS]
+    if not 1 <= number <= len(lines):
+        return []
+    return one_line_options(lines[number - 1])
+
+
+def security_sibling(uri):
+    """The security archive beside a main archive's URI: .../debian/ ->
+    .../debian-security/ (a mirror list's .../debian.list/ ->
+    .../debian-security.list/, as Debian's cloud images name them)."""
+    head, _, last = uri.rstrip("/").rpartition("/")
+    stem, dot, extension = last.rpartition(".")
+    if uri.startswith("mirror") and dot and stem:
+        last = f"{stem}-security.{extension}"
+    else:
+        last += "-security"
+    return f"{head}/{last}/"
+
+
+def paragraph(types, uri, suites, options=()):
+    lines = [f"Types: {' '.join(types)}", f"URIs: {uri}", f"Suites: {' '.join(suites)}", "Components: main"]
+    for name, value in options:
+        first, newline, more = value.partition("\n")
+        lines.append(f"{name}:" + (f" {first}" if first else "") + newline + more)
+    return "\n".join(lines) + "\n"
+
+
+def host_archives(types):
+    """(main, security) of this machine's apt set-up, each (URI, options) or
+    None, and why there is no main archive. Each is the first of its entries
+    in apt's order, one of TYPES if there is one: apt lists an archive's
+    deb-src entry before its deb one, whose options (Architectures) differ."""
+    rows, why = indextargets()
+    if rows is None:
+        return None, None, why
+    found = {}
+    for entry, kind, origin, label, uri in sorted(rows, key=lambda row: row[1] not in types):
+        # A root cannot be made from a CD, whatever its Release file says.
+        if origin != "Debian" or label not in (MAIN_LABEL, SECURITY_LABEL) or uri.startswith("cdrom:"):
+            continue
+        if label not in found:
+            found[label] = (uri, entry_options(entry))
+    main, security = found.get(MAIN_LABEL), found.get(SECURITY_LABEL)
+    if main:
+        return main, security, None
+    if security:
+        return None, security, "only Debian's security archive"
+    if any(origin == "Debian" and uri.startswith("cdrom:") for _, _, origin, _, uri in rows):
+        return None, None, "only a Debian CD"
+    if rows:
+        return None, None, "no archive's Release file says Origin: Debian, Label: Debian"
+    unfetched, _ = indextargets(release_info=False)
+    if unfetched:
+        return None, None, "apt's lists are not fetched yet: apt-get update"
+    return None, None, "it names no archive"
+
+
+def archive_sources(suite, types=("deb",), without=()):
+    """The deb822 paragraphs of Debian's archive for SUITE (see the module's
+    text), the options named in WITHOUT left out; and "" and why when this
+    machine names no Debian archive."""
+    mirror = os.environ.get(MIRROR_VARIABLE, "").split()
+    if mirror:
+        security = mirror[1] if len(mirror) > 1 else mirror[0]
+        return (paragraph(types, mirror[0], [suite, f"{suite}-updates"]) + "\n"
+                + paragraph(types, security, [f"{suite}-security"])), None
+    main, security, why = host_archives(types)
+    if not main:
+        return "", why
+    if not security:
+        security = (security_sibling(main[0]), main[1])
+    without = {name.lower() for name in without}
+
+    def kept(options):
+        return [(name, value) for name, value in options if name.lower() not in without]
+
+    return (paragraph(types, main[0], [suite, f"{suite}-updates"], kept(main[1])) + "\n"
+            + paragraph(types, security[0], [f"{suite}-security"], kept(security[1]))), None
+
+
+def no_archive_line(why):
+    return (f"this machine's apt set-up names no Debian archive ({why}): the roots come from mmdebstrap's "
+            f"default mirror; name another in {MIRROR_VARIABLE} (\"URI [SECURITY_URI]\")")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("suite", help="the Debian release: bookworm, trixie, ...")
+    ap.add_argument("--types", default="deb", help='deb, deb-src or "deb deb-src"')
+    args = ap.parse_args()
+    types = args.types.split()
+    if not types or any(t not in ("deb", "deb-src") for t in types):
+        ap.error('--types takes deb, deb-src or "deb deb-src"')
+    if not re.fullmatch(r"[a-z][a-z0-9]*", args.suite):
+        ap.error(f"{args.suite}: not the code name of a Debian release")
+    text, why = archive_sources(args.suite, types)
+    if why:
+        print(no_archive_line(why), file=sys.stderr)
+        return
+    sys.stdout.buffer.write(text.encode("utf-8", "surrogateescape"))
+
+
+if __name__ == "__main__":
+    main()
