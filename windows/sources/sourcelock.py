@@ -16,10 +16,6 @@ scripts/build-windows, scripts/update-lock and scripts/release.
   sourcelock.py toolchain-debs [--arch ARCH]
       "SHA256  FILE" of each locked toolchain .deb for ARCH (default: this
       machine's), for checking the build root's packages
-  sourcelock.py archive-lines SUITE [--kind deb|deb-src]
-      the sources.list lines of Debian's archive for SUITE, its updates and
-      security suites, that roots and apt here use (see archive_lines);
-      nothing on a machine without Debian entries
   sourcelock.py build-root-suite
       the Debian release whose root builds (scripts/build-windows)
 
@@ -29,13 +25,13 @@ SONAVI_WIN_CACHE.
 
 A locked file is taken from ROOT/sources/, from the folder SONAVI_SOURCES
 names, from the cache (CACHE/downloads/NAME/VERSION/, complete ones only), or
-else fetched with apt through a private deb-src list made from /etc/apt. A
-fetch goes to a temporary folder and into the cache only when every file has
-its locked SHA-256. Whatever stops it is said in one line (exit status 1).
+else fetched with apt through a private deb-src list of Debian's archive as
+this machine's apt set-up names it (debianarchive.py). A fetch goes to a
+temporary folder and into the cache only when every file has its locked
+SHA-256. Whatever stops it is said in one line (exit status 1).
 """
 
 import argparse
-import glob
 import hashlib
 import os
 import re
@@ -45,6 +41,8 @@ import sys
 import tempfile
 import textwrap
 import time
+
+import debianarchive
 
 try:
     from debian.changelog import Changelog
@@ -112,6 +110,8 @@ RELEASES = {"bookworm": "12", "trixie": "13"}
 BUILD_ROOT_RELEASE = "bookworm"
 # The processors whose toolchain .debs the lock pins by SHA-256.
 TOOLCHAIN_ARCHES = ("amd64", "arm64")
+# An apt entry's fields that narrow its processors.
+ARCH_FIELDS = ("Architectures", "Architectures-Add", "Architectures-Remove")
 
 
 def release_name(codename):
@@ -274,84 +274,10 @@ def require_complete(entry):
 # --- apt, through a private deb-src list --------------------------------------
 
 
-def archive_lines(release, kind="deb", etc="/etc/apt"):
-    """The archive that apt here and the Debian roots use for RELEASE: the
-    mirror that SONAVI_DEBIAN_MIRROR names ("URI [SECURITY_URI]": an
-    organisation's mirror, or a snapshot of the archive for an old lock; the
-    security suite from the second URI, else from the first), or else this
-    machine's own Debian entries (deb_src_lines)."""
-    mirror = os.environ.get("SONAVI_DEBIAN_MIRROR", "").split()
-    if mirror:
-        security = mirror[1] if len(mirror) > 1 else mirror[0]
-        return [f"{kind} {mirror[0]} {release} main", f"{kind} {mirror[0]} {release}-updates main",
-                f"{kind} {security} {release}-security main"]
-    return deb_src_lines(etc, release, kind)
-
-
-# The suites of Debian's archive, by code name or by the name of their place
-# in the cycle, as a machine's apt set-up may name them; other distributions'
-# suites are none of these.
-DEBIAN_SUITES = {"bullseye", "bookworm", "trixie", "forky", "duke", "sid",
-                 "oldoldstable", "oldstable", "stable", "testing", "unstable"}
-
-
-def deb_src_lines(etc="/etc/apt", release=BUILD_ROOT_RELEASE, kind="deb-src"):
-    """deb-src lines (or deb lines, by KIND) for RELEASE's suites (trixie,
-    trixie-updates, trixie-security) from the Debian entries in apt's
-    configuration, whatever suite they name (a code name, stable, sid, ...):
-    one archive serves every release, so the answer does not depend on the
-    release this machine runs. An entry of the archive itself gives the
-    release and its updates, which that archive always carries; a security
-    entry gives its security suite. Other repositories serve no sources of
-    the chain, and a machine without Debian entries gets none."""
-
-    def ours(suite):
-        base, dash, rest = suite.partition("-")
-        return base in DEBIAN_SUITES and rest in ("", "updates", "security")
-
-    def moved(suite):
-        if suite.endswith("-security"):
-            return [release + "-security"]
-        return [release, release + "-updates"]
-
-    lines = []
-    lists = sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.list")))
-    for path in [os.path.join(etc, "sources.list")] + lists:
-        if not os.path.isfile(path):
-            continue
-        with open(path, encoding="utf-8") as f:
-            for line in f:
-                words = line.split("#", 1)[0].split()
-                if not words or words[0] != "deb":
-                    continue
-                words = words[1:]
-                options = []
-                if words and words[0].startswith("["):
-                    while words:
-                        options.append(words.pop(0))
-                        if options[-1].endswith("]"):
-                            break
-                if len(words) >= 2 and ours(words[1]):
-                    lines += [" ".join([kind, *options, words[0], suite, *words[2:]]) for suite in moved(words[1])]
-    for path in sorted(glob.glob(os.path.join(etc, "sources.list.d", "*.sources"))):
-        with open(path, encoding="utf-8") as f:
-            for p in paragraphs(f):
-                if "deb" not in p.get("Types", "").split() or p.get("Enabled", "yes").lower() == "no":
-                    continue
-                # A key given inline is left to apt's own keyrings.
-                signed = p.get("Signed-By", "").strip()
-                options = [f"[signed-by={signed}]"] if signed.startswith("/") else []
-                components = p.get("Components", "").split()
-                for suite in filter(ours, p.get("Suites", "").split()):
-                    for uri in p.get("URIs", "").split():
-                        lines += [" ".join([kind, *options, uri, s, *components]) for s in moved(suite)]
-    return list(dict.fromkeys(lines))
-
-
 class Apt:
     """apt-get and apt-cache with a deb-src list of one Debian release, lists
     and cache of their own in a temporary folder: the system's apt
-    configuration stays as it is."""
+    configuration stays as it is, and its sources.list is not read."""
 
     def __init__(self, log=None, release=BUILD_ROOT_RELEASE, binaries=False):
         self.dir = tempfile.mkdtemp(prefix="sonavi-apt-")
@@ -367,7 +293,7 @@ class Apt:
 
     def run(self, tool, *args, cwd=None):
         opts = ["-o", f"Dir::Etc::SourceList={self.dir}/sources.list",
-                "-o", "Dir::Etc::SourceParts=/dev/null",
+                "-o", f"Dir::Etc::SourceParts={self.dir}/sources.list.d",
                 "-o", f"Dir::State::Lists={self.dir}/lists",
                 "-o", f"Dir::Cache={self.dir}/cache"]
         if self.binaries:
@@ -386,17 +312,21 @@ class Apt:
     def update(self):
         """Reads the lists once; False when that failed (offline)."""
         if self.updated is None:
-            lines = archive_lines(self.release, "deb-src")
-            if not lines:
-                raise Stop("found no Debian entries in /etc/apt to derive deb-src lines from; "
-                           "name Debian's archive in SONAVI_DEBIAN_MIRROR")
+            # The binary lists are of every processor of TOOLCHAIN_ARCHES,
+            # whichever the host's entry names.
+            text, why = debianarchive.archive_sources(
+                self.release, ("deb-src", "deb") if self.binaries else ("deb-src",),
+                without=ARCH_FIELDS if self.binaries else ())
+            if why:
+                raise Stop(f"this machine's apt set-up names no Debian archive to fetch sources from ({why}); "
+                           f"name Debian's archive in SONAVI_DEBIAN_MIRROR (\"URI [SECURITY_URI]\")")
             if self.binaries:
-                lines += archive_lines(self.release, "deb")
                 open(os.path.join(self.dir, "status"), "w").close()
-            for d in ("lists/partial", "cache/archives/partial"):
+            for d in ("lists/partial", "cache/archives/partial", "sources.list.d"):
                 os.makedirs(os.path.join(self.dir, d))
-            with open(os.path.join(self.dir, "sources.list"), "w", encoding="utf-8") as f:
-                f.write("\n".join(lines) + "\n")
+            with open(os.path.join(self.dir, "sources.list.d", "debian.sources"), "w", encoding="utf-8",
+                      errors="surrogateescape") as f:
+                f.write(text)
             # apt-get update exits 0 when it could fetch nothing.
             ok, text = self.run("apt-get", "update")
             self.updated = ok and not re.search(r"^(Err:|W: Failed to fetch)", text, re.M)
@@ -796,10 +726,7 @@ def check_for_updates(entries, apts, online):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("command", choices=["get", "toolchain", "toolchain-debs", "update", "archive-lines",
-                                        "build-root-suite"])
-    ap.add_argument("suite", nargs="?")
-    ap.add_argument("--kind", choices=["deb", "deb-src"], default="deb")
+    ap.add_argument("command", choices=["get", "toolchain", "toolchain-debs", "update", "build-root-suite"])
     ap.add_argument("--arch")
     ap.add_argument("--lock", default=LOCK)
     ap.add_argument("--root", default=ROOT)
@@ -819,12 +746,6 @@ def main():
             with open(args.log, "a", encoding="utf-8") as f:
                 f.write(line + "\n")
 
-    if args.command == "archive-lines":
-        if args.suite not in RELEASES:
-            ap.error(f"archive-lines needs a suite: {', '.join(RELEASES)}")
-        for line in archive_lines(args.suite, args.kind):
-            print(line)
-        return
     if args.command == "build-root-suite":
         print(BUILD_ROOT_RELEASE)
         return
