@@ -330,9 +330,22 @@ flock --shared "$prefix_lock"
 app_t0=$SECONDS
 rm -rf "$BUILD_DIR"
 mkdir -p "$BUILD_DIR/maps"
-# What it is built from, which scripts/release holds against HEAD.
-"$ROOT/scripts/lib/version" --tree >"$BUILD_DIR/source-tree.txt" ||
-  die "scripts/lib/version could not say which tree this is"
+# What it is built from, which scripts/release holds against HEAD: the tree
+# before the compile and after it (an edit meanwhile makes them differ), and
+# the executable's SHA-256. A tree that cannot be known here (a tarball
+# without VERSION, a worktree whose git folder the root does not see) is
+# recorded as unknown: the build is still of use, but no release of it.
+source_tree() {
+  local tree
+  if tree=$("$ROOT/scripts/lib/version" --tree 2>"$BUILD_DIR/source-tree.err"); then
+    echo "$tree"
+  else
+    echo "unknown ($(head -n 1 "$BUILD_DIR/source-tree.err"))"
+  fi
+}
+tree_before=$(source_tree)
+[[ $tree_before != unknown* ]] ||
+  say "warning: $(head -n 1 "$BUILD_DIR/source-tree.err") (recorded as unknown: scripts/release will refuse this build)"
 # Delay-import libraries for the DLLs that are not KnownDLLs; the toolchain
 # file finds them ahead of mingw-w64's import libraries.
 "$ROOT/windows/make-delaylibs" "$BUILD_DIR/delayload" >>"$LOG" 2>&1 || die "make-delaylibs failed"
@@ -359,6 +372,15 @@ if [ ! -f "$exe" ]; then
   [ -n "$found" ] || die "the build produced no $EXE_NAME"
   cp "$found" "$exe"
 fi
+tree_after=$(source_tree)
+if [[ $tree_after == unknown* && $tree_before != unknown* ]]; then
+  say "warning: after the compile, $(head -n 1 "$BUILD_DIR/source-tree.err") (recorded as unknown: scripts/release will refuse this build)"
+elif [[ $tree_after != "$tree_before" && $tree_before != unknown* ]]; then
+  say "warning: the tree changed during the compile ($tree_before, then $tree_after): scripts/release will refuse this build"
+fi
+printf 'Tree-Before-Build: %s\nTree-After-Build: %s\nSHA-256: %s\n' \
+  "$tree_before" "$tree_after" "$(sha256sum <"$exe" | cut -d' ' -f1)" >"$BUILD_DIR/source-tree.txt"
+rm -f "$BUILD_DIR/source-tree.err"
 
 # The notices for what the executable links, from the sources built, and the
 # same component list as JSON for the bill of materials (scripts/release),
