@@ -8,8 +8,8 @@
 #   at once with one line and leaves the cache as it was;
 # - files at hand are used without apt, wherever they lie, sources/ first; a
 #   missing one is fetched into the cache;
-# - the private deb-src list takes Debian's entries from apt's files, for
-#   Debian 12 or 13 whichever of them the machine runs;
+# - the private deb-src list is debianarchive.py's, of Debian 12 or 13, with
+#   every processor's binary lists;
 # - a toolchain package at another version stops with one line;
 # - update-lock looks in Debian 12 and 13, passes over a version whose files
 #   are not served, moves to the newest one that is, with its release, and
@@ -25,6 +25,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export FAKE=$work TMPDIR=$work/tmp
 unset SONAVI_SOURCES SONAVI_WIN_CACHE
+# The archive of the private lists, whatever this machine's apt set-up names.
+export SONAVI_DEBIAN_MIRROR=http://archive.example/debian
 
 # --- fakes: apt-get by $FAKE_APT (loud: must not run; 404; offline; serve
 # what $FAKE/archive/PKG=VERSION/ holds), apt-cache (what $FAKE/showsrc.SUITE.PKG
@@ -51,8 +53,8 @@ EOF
 cat >"$work/bin/apt-cache" <<'EOF'
 #!/bin/bash
 echo "apt-cache $*" >>"$FAKE/apt-calls"
-list=$(sed -n 's/^Dir::Etc::SourceList=//p' < <(printf '%s\n' "$@"))
-suite=$(grep -oE '(bookworm|trixie)' "$list" | head -n 1)
+parts=$(sed -n 's/^Dir::Etc::SourceParts=//p' < <(printf '%s\n' "$@"))
+suite=$(cat "$parts"/*.sources | grep -oE '(bookworm|trixie)' | head -n 1)
 want=${*: -1}
 case "$*" in
   *" showsrc --only-source "*) cat "$FAKE/showsrc.$suite.$want" 2>/dev/null ;;
@@ -196,133 +198,89 @@ for f in demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz .complete;
 done
 cmp -s "$fetched/demo_1.0-1.dsc" "$files/demo_1.0-1.dsc" || fail "the cache holds another demo_1.0-1.dsc"
 
-# --- the archive of the roots and the private deb-src list, from apt's files ------------------
-# Debian 12's lines from each apt set-up: "CASE name", the lines wanted, "--",
-# then the files, each after "FILE path".
-apt_lines() {  # apt_lines ETC RELEASE KIND
-  (cd "$tools" && /usr/bin/python3 -B -c 'import sys, sourcelock
-print("\n".join(sourcelock.deb_src_lines(*sys.argv[1:])))' "$@")
+# --- the private list of Apt: debianarchive.py's paragraphs of the release (its
+# own check, debian_archive.sh, reads hosts' apt set-ups), the binary lists of
+# every processor ------------------------------------------------------------------------
+# Each case: "CASE name|RELEASE|BINARIES (yes/no)|HOST (the host's archive or
+# none)|SONAVI_DEBIAN_MIRROR", then the list wanted, or the line that stops it.
+apt_list() {  # apt_list RELEASE BINARIES HOST
+  (cd "$tools" && /usr/bin/python3 -B -c 'import os, sys, debianarchive, sourcelock
+release, binaries, host = sys.argv[1:]
+main = ("http://mirror.example/debian/", [("Architectures", "amd64"), ("Signed-By", "/k.gpg"), ("Check-Valid-Until", "no")])
+debianarchive.host_archives = lambda types: (main, None, None) if host == "host" else (None, None, "it names no archive")
+apt = sourcelock.Apt(release=release, binaries=binaries == "yes")
+apt.run = lambda *args, **kwargs: (True, "")
+try:
+    apt.update()
+    with open(os.path.join(apt.dir, "sources.list.d", "debian.sources")) as f:
+        print(f.read(), end="")
+except sourcelock.Stop as e:
+    print(e)
+finally:
+    apt.close()' "$@")
 }
-check_apt_cases() {
-  local name="" want="" etc="" file="" state="" line got
+check_apt_lists() {
+  local name="" release binaries host mirror want="" line got
   finish() {
     [ -n "$name" ] || return 0
-    got=$(apt_lines "$etc" bookworm deb)
-    [ "$got" = "$want" ] || fail "the archive's lines from apt's files, $name: got
+    got=$(SONAVI_DEBIAN_MIRROR=$mirror apt_list "$release" "$binaries" "$host")
+    [ "$got" = "$want" ] || fail "the private apt list, $name: got
 $got
 wanted
 $want"
   }
   while IFS= read -r line; do
     case $line in
-      "CASE "*) finish; name=${line#CASE } want="" state=want etc=$work/etc-$RANDOM$RANDOM
-        mkdir -p "$etc/sources.list.d" ;;
-      "--") state=files ;;
-      "FILE "*) file=$etc/${line#FILE }; : >"$file" ;;
-      *) if [ "$state" = want ]; then want+=${want:+$'\n'}$line; else printf '%s\n' "$line" >>"$file"; fi ;;
+      "CASE "*) finish; IFS='|' read -r name release binaries host mirror <<<"${line#CASE }"; want="" ;;
+      *) want+=${want:+$'\n'}$line ;;
     esac
   done
   finish
 }
-check_apt_cases <<'CASES'
-CASE code names, one-line
-deb [signed-by=/k.gpg] http://mirror.example/debian bookworm main contrib
-deb [signed-by=/k.gpg] http://mirror.example/debian bookworm-updates main contrib
-deb http://security.example/debian-security bookworm-security main
---
-FILE sources.list
-deb [signed-by=/k.gpg] http://mirror.example/debian trixie main contrib  # ours
-deb http://security.example/debian-security trixie-security main
-CASE stable, as Debian's container images name it, deb822
-deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://mirror.example/debian bookworm main
-deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://mirror.example/debian bookworm-updates main
-deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://security.example/debian-security bookworm-security main
---
-FILE sources.list.d/debian.sources
-Types: deb
-URIs: http://mirror.example/debian
-Suites: stable stable-updates
+check_apt_lists <<'CASES'
+CASE Debian 12's sources: the host's options all kept|bookworm|no|host|
+Types: deb-src
+URIs: http://mirror.example/debian/
+Suites: bookworm bookworm-updates
 Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+Architectures: amd64
+Signed-By: /k.gpg
+Check-Valid-Until: no
 
-Types: deb
-URIs: http://security.example/debian-security
-Suites: stable-security
+Types: deb-src
+URIs: http://mirror.example/debian-security/
+Suites: bookworm-security
 Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-CASE sid, one-line: the release and its updates from the same archive
-deb http://mirror.example/debian bookworm main
-deb http://mirror.example/debian bookworm-updates main
---
-FILE sources.list
-deb http://mirror.example/debian sid main
-CASE testing and oldstable, deb822
-deb http://mirror.example/debian bookworm main
-deb http://mirror.example/debian bookworm-updates main
---
-FILE sources.list.d/debian.sources
-Types: deb
-URIs: http://mirror.example/debian
-Suites: testing oldstable
+Architectures: amd64
+Signed-By: /k.gpg
+Check-Valid-Until: no
+CASE Debian 13's sources and packages, of every processor|trixie|yes|host|
+Types: deb-src deb
+URIs: http://mirror.example/debian/
+Suites: trixie trixie-updates
 Components: main
-CASE Ubuntu: no Debian entries
---
-FILE sources.list
-deb http://ubuntu.example/ubuntu noble main universe
-deb http://ubuntu.example/ubuntu noble-security main
-FILE sources.list.d/ubuntu.sources
-Types: deb
-URIs: http://ubuntu.example/ubuntu
-Suites: noble noble-updates
-Components: main
-CASE no apt set-up at all
---
-CASE options, disabled entries, inline keys, backports and other repositories
-deb [arch=amd64 signed-by=/k1.gpg] http://mirror.example/debian bookworm main contrib
-deb [arch=amd64 signed-by=/k1.gpg] http://mirror.example/debian bookworm-updates main contrib
-deb http://mirror.example/debian-security bookworm-security main
-deb [signed-by=/k2.gpg] http://a.example/debian bookworm main
-deb [signed-by=/k2.gpg] http://a.example/debian bookworm-updates main
-deb [signed-by=/k2.gpg] http://b.example/debian bookworm main
-deb [signed-by=/k2.gpg] http://b.example/debian bookworm-updates main
-deb http://d.example/debian bookworm main non-free
-deb http://d.example/debian bookworm-updates main non-free
---
-FILE sources.list
-deb [arch=amd64 signed-by=/k1.gpg] http://mirror.example/debian trixie main contrib  # ours
-deb http://mirror.example/debian-security trixie-security main
-deb-src http://mirror.example/debian trixie main
-deb http://mirror.example/debian trixie-backports main
-deb https://other.example/apt stable-custom main
-FILE sources.list.d/debian.sources
-Types: deb deb-src
-URIs: http://a.example/debian http://b.example/debian
-# a comment inside
-Suites: bookworm bookworm-updates trixie
-Components: main
-Signed-By: /k2.gpg
+Signed-By: /k.gpg
+Check-Valid-Until: no
 
-types: deb
-enabled: no
-uris: http://c.example/debian
-suites: bookworm
-components: main
+Types: deb-src deb
+URIs: http://mirror.example/debian-security/
+Suites: trixie-security
+Components: main
+Signed-By: /k.gpg
+Check-Valid-Until: no
+CASE SONAVI_DEBIAN_MIRROR|bookworm|no|none|http://snapshot.example/debian http://snapshot.example/debian-security
+Types: deb-src
+URIs: http://snapshot.example/debian
+Suites: bookworm bookworm-updates
+Components: main
 
-Types: deb
-URIs: http://d.example/debian
-Suites: bookworm
-Components: main non-free
-Signed-By:
- -----BEGIN PGP PUBLIC KEY BLOCK-----
- .
- -----END PGP PUBLIC KEY BLOCK-----
+Types: deb-src
+URIs: http://snapshot.example/debian-security
+Suites: bookworm-security
+Components: main
+CASE no Debian archive|bookworm|no|none|
+this machine's apt set-up names no Debian archive to fetch sources from (it names no archive); name Debian's archive in SONAVI_DEBIAN_MIRROR ("URI [SECURITY_URI]")
 CASES
-# The private deb-src list of Debian 13, from a Debian 12 machine.
-mkdir -p "$work/etc-12"
-printf 'deb http://mirror.example/debian bookworm main\n' >"$work/etc-12/sources.list"
-[ "$(apt_lines "$work/etc-12" trixie deb-src)" = "deb-src http://mirror.example/debian trixie main
-deb-src http://mirror.example/debian trixie-updates main" ] ||
-  fail "Debian 13's deb-src lines from a Debian 12 machine: $(apt_lines "$work/etc-12" trixie deb-src)"
 
 # --- the toolchain ----------------------------------------------------------------------
 while IFS='|' read -r installed want_rc pattern; do
