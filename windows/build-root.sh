@@ -1,45 +1,61 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# The build root: Debian 12 with exactly the toolchain that sources.lock names,
-# each .deb with the SHA-256 it names, and the rest of packages-build.txt,
-# made once with mmdebstrap and reused, so
-# that any Linux host with mmdebstrap builds the same bytes. build.sh sources
-# it on the host and runs itself again inside the root.
+# The roots that build.sh runs in, on the host; build.sh sources it. Each run
+# unpacks a private copy of its root's image, runs build.sh again inside it
+# and removes it (scripts/lib/debian-root.sh).
 #
-# Roots live apart from the build cache, in
-# ${SONAVI_BUILD_ROOTS:-~/.cache/sonavi-voreinstellungen-roots}/bookworm-KEY,
-# KEY naming the packages asked for, their SHA-256s and the archive: a lock
-# moved forward makes a new root, and a root made for another lock is never
-# used; the new root replaces the old ones (scripts/lib/debian-root.sh).
+# The build root: Debian 12 with exactly the toolchain that sources.lock pins
+# (packages-toolchain.txt and all it brings in, each .deb checked by its
+# SHA-256 and installed as it is) and the rest of packages-build.txt, so that
+# any Linux host with mmdebstrap builds the same bytes. The lock root, in
+# which scripts/update-lock moves the lock forward, has no toolchain and so
+# needs no complete lock.
+#
+# Images live apart from the build cache, in
+# ${SONAVI_BUILD_ROOTS:-~/.cache/sonavi-voreinstellungen-roots}/KIND-KEY.tar,
+# KEY naming the packages asked for, the toolchain's SHA-256s and the
+# archive: a lock moved forward makes a new image, and one made for another
+# lock is never used.
 
 source "$ROOT/scripts/lib/folders.sh"
 source "$ROOT/scripts/lib/debian-root.sh"
 # The release whose root builds, as the lock names it.
 BUILD_ROOT_SUITE=$("$ROOT/windows/sources/sourcelock.py" build-root-suite)
 
-# The toolchain at the lock's versions, then the build's other packages.
-build_root_packages() {
-  local pinned
-  pinned=$(awk '/^Package:/ {p = $2} /^Version:/ && p {print p "=" $2; p = ""}' "$ROOT/windows/sources.lock")
-  printf '%s\n' "$pinned"
-  grep -v '^#' "$ROOT/windows/packages-build.txt" | awk 'NF {print $1}' |
-    grep -vxF -f <(cut -d= -f1 <<<"$pinned") | sort -u
+# The names of a package list, comments and blank lines left out.
+package_names() { grep -v '^#' "$1" | awk 'NF {print $1}' | sort -u; }
+
+# build_root_image: the build root's image, made if need be, in
+# DEBIAN_ROOT_IMAGE; dies with the line that says why it cannot be.
+build_root_image() {
+  local packages pinned
+  mapfile -t packages < <(package_names "$ROOT/windows/packages-build.txt")
+  # The toolchain's .debs for this processor, as the lock pins them.
+  pinned=$("$ROOT/windows/sources/sourcelock.py" toolchain-debs 2>&1) || die "${pinned##*ERROR: }"
+  debian_root_image --debs "$pinned" "$ROOT/windows/sources/toolchain.py" fetch --log "$LOG" -- \
+    "$SONAVI_ROOTS_DIR" build "$BUILD_ROOT_SUITE" "$LOG.root" say "${packages[@]}" || {
+    [ ! -f "$LOG.root" ] || { cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"; }
+    die "$DEBIAN_ROOT_WHY"
+  }
+  [ ! -f "$LOG.root" ] || { cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"; }
 }
 
-# run_in_build_root ARGS...: makes the root if it is missing and runs build.sh
-# with ARGS in it; returns build.sh's exit code.
-run_in_build_root() {
-  local packages debs
-  mapfile -t packages < <(build_root_packages)
-  # The toolchain's .debs for this processor, pinned by SHA-256 and checked
-  # before the root's packages are unpacked.
-  debs=$("$ROOT/windows/sources/sourcelock.py" toolchain-debs 2>&1) || die "${debs##*ERROR: }"
-  local made=0
-  debian_root_get --toolchain "$debs" --mark .sonavi-build-root "$SONAVI_ROOTS_DIR" \
-    "$BUILD_ROOT_SUITE" "$BUILD_ROOT_SUITE" "$LOG.root" say "${packages[@]}" || made=$?
-  [ ! -f "$LOG.root" ] || { cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"; }
-  [ "$made" -eq 0 ] || die "$DEBIAN_ROOT_WHY"
-  say "build root: $DEBIAN_ROOT_DIR"
+# lock_root_image: the lock root's image, as build_root_image.
+lock_root_image() {
+  debian_root_image "$SONAVI_ROOTS_DIR" update-lock "$BUILD_ROOT_SUITE" "$LOG.root" say \
+    python3 python3-debian dpkg-dev xz-utils bzip2 ca-certificates || die "$DEBIAN_ROOT_WHY"
+  rm -f "$LOG.root"
+}
+
+# run_in_root IMAGE ARGS...: runs build.sh with ARGS in a private copy of the
+# root in IMAGE, removed afterwards; returns build.sh's exit code.
+run_in_root() {
+  local image=$1 rc=0
+  shift
+  debian_root_unpack "$image" || die "could not unpack $image into ${TMPDIR:-/var/tmp}"
+  RUN_ROOT_DIR=$DEBIAN_ROOT_DIR
+  trap 'debian_root_remove "$RUN_ROOT_DIR"' EXIT
+  trap 'exit 130' INT TERM HUP
   # The tree, the cache and the locked files at hand are seen inside at the
   # same paths,
   local opts=(--bind "$ROOT" --bind "$CACHE") sources
@@ -55,8 +71,11 @@ run_in_build_root() {
     SONAVI_DEBIAN_MIRROR; do
     opts+=(--pass "$name")
   done
-  SONAVI_IN_BUILD_ROOT=$DEBIAN_ROOT_DIR SONAVI_WIN_CACHE=$CACHE SONAVI_WIN_JOBS=$JOBS SONAVI_BUILD_LOG=$LOG \
-    debian_root_run "$DEBIAN_ROOT_DIR" "${opts[@]}" -- "$ROOT/windows/build.sh" "$@"
+  SONAVI_IN_BUILD_ROOT=$image SONAVI_WIN_CACHE=$CACHE SONAVI_WIN_JOBS=$JOBS SONAVI_BUILD_LOG=$LOG \
+    debian_root_run "$RUN_ROOT_DIR" "${opts[@]}" -- "$ROOT/windows/build.sh" "$@" || rc=$?
+  debian_root_remove "$RUN_ROOT_DIR"
+  trap - EXIT INT TERM HUP
+  return "$rc"
 }
 
 # What the root holds, every package with its version, as Debian's .buildinfo

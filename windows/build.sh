@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 # Cross-builds build-windows/Sonavi-Voreinstellungen.exe, as root or as any
 # user (in a user namespace); scripts/build-windows runs it. On any Linux host with mmdebstrap it runs
-# itself again in a Debian 12 root with the locked toolchain (build-root.sh),
-# made once and reused; everything below happens in that root.
+# itself again in a private copy of a Debian 12 root with the locked
+# toolchain, whose image is made once and kept (build-root.sh); everything
+# below happens in that copy.
 #
 # The executable links a static Qt and the libraries behind its image formats.
 # They are built in this order, each from the recipe named beside it (options,
@@ -35,8 +36,11 @@
 #        windows/build.sh --run COMMAND [ARG...]
 #                 runs COMMAND (of this tree) in the build root instead, so
 #                 that every byte of a release comes from it: scripts/release
-#                 and scripts/update-lock do so; SONAVI_ROOT_BIND names one
-#                 more folder the command needs to see
+#                 does so; SONAVI_ROOT_BIND names one more folder the command
+#                 needs to see
+#        windows/build.sh --run-unpinned COMMAND [ARG...]
+#                 the same in the lock root, which has no toolchain and so
+#                 needs no complete lock: scripts/update-lock
 #
 # Environment:
 #   SONAVI_WIN_CACHE  cache folder (default: ~/.cache/sonavi-voreinstellungen)
@@ -53,7 +57,7 @@ FETCH_ONLY=0
 case "${1:-}" in
   "") ;;
   --fetch-only) FETCH_ONLY=1 ;;
-  --run) [ $# -ge 2 ] || { echo "usage: windows/build.sh --run COMMAND [ARG...]" >&2; exit 2; }
+  --run | --run-unpinned) [ $# -ge 2 ] || { echo "usage: windows/build.sh --run COMMAND [ARG...]" >&2; exit 2; }
     RUN=("${@:2}") ;;
   *) echo "usage: scripts/build-windows [--fetch-only]" >&2; exit 2 ;;
 esac
@@ -137,7 +141,13 @@ if [ -z "${SONAVI_IN_BUILD_ROOT:-}" ]; then
     say "log: $LOG"
     say "cache: $CACHE"
   fi
-  run_in_build_root "${ARGS[@]}"
+  if [ "${ARGS[0]:-}" = --run-unpinned ]; then
+    lock_root_image
+  else
+    build_root_image
+    [ ${#RUN[@]} -gt 0 ] || say "build root: a private copy of $DEBIAN_ROOT_IMAGE"
+  fi
+  run_in_root "$DEBIAN_ROOT_IMAGE" "${ARGS[@]}"
   exit
 fi
 if [ ${#RUN[@]} -gt 0 ]; then
@@ -424,5 +434,5 @@ else
   say "cached build (Qt reused): $(fmt_secs "$total") in total; the uncached build of Qt and its libraries took $(fmt_secs "${deps_secs:-0}")"
 fi
 write_buildinfo "$BUILD_DIR/build-root.buildinfo"
-say "built in $SONAVI_IN_BUILD_ROOT; its packages: $BUILD_DIR/build-root.buildinfo"
+say "built in a copy of $SONAVI_IN_BUILD_ROOT; its packages: $BUILD_DIR/build-root.buildinfo"
 say "$exe: $size bytes ($((size / 1024 / 1024)) MiB), SHA-256 $(sha256sum <"$exe" | cut -d' ' -f1)"

@@ -1,35 +1,36 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# Debian roots made with mmdebstrap, and commands run in them, for the Windows
-# build's root and CI's runs on another Debian release. Source it, don't run
-# it. As root it makes roots in mmdebstrap's root mode; as anyone else in a
-# user namespace, in which the user is root and their subordinate ids are
-# mapped (mmdebstrap's unshare mode; needs uidmap and an entry in /etc/subuid
-# and /etc/subgid). What runs elsewhere has a file of its own beside this one:
-# debian-root-hooks/ (run by mmdebstrap as it makes a root) and
-# debian-root-enter (run in the root's namespaces to enter it).
+# Debian roots for the Windows build, its Wine checks and CI's runs on another
+# Debian release, kept as sbuild's unshare mode keeps them: mmdebstrap makes
+# an image (a tarball) once for each set of inputs, and each run unpacks a
+# private copy of it, works there and removes it. No run writes into anything
+# that another run uses, so runs of any checkout, of any age, can share the
+# folder of images. Source it, don't run it.
 #
-# A kept root (debian_root_get) has a lock file beside it, DIR.lock: it is
-# made, checked and replaced under an exclusive lock, and used under a shared
-# one, so that no other run removes or replaces it while it is in use.
+# As root the images are made in mmdebstrap's root mode and unpacked as they
+# are; as anyone else in a user namespace in which the user is root and their
+# subordinate ids are mapped (mmdebstrap's unshare mode; needs uidmap and an
+# entry in /etc/subuid and /etc/subgid). debian-root-enter, beside this file,
+# enters a copy.
 
 DEBIAN_ROOT_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+DEBIAN_ROOT_TOP=$(cd "$DEBIAN_ROOT_LIB/../.." && pwd)
 
 # chroot, mount and the like live in /usr/sbin, which a normal user's login
 # PATH lacks; they are found there whatever the caller's PATH.
 case ":$PATH:" in *:/usr/sbin:*) ;; *) PATH=$PATH:/usr/sbin ;; esac
 case ":$PATH:" in *:/sbin:*) ;; *) PATH=$PATH:/sbin ;; esac
 
-# The archive a root of SUITE is made from, as sources.list lines: the mirror
-# that SONAVI_DEBIAN_MIRROR names ("URI [SECURITY_URI]"), or this machine's own
-# Debian mirror from its apt set-up, whichever Debian it runs and however its
-# entries name their suites. Nothing where the machine has no Debian entries
-# (another distribution, no apt): mmdebstrap's default then.
-debian_root_sources() {  # SUITE
-    "$DEBIAN_ROOT_LIB/../../windows/sources/sourcelock.py" archive-lines "$1"
-}
+# An image not used for this long, made for other inputs, is removed.
+DEBIAN_ROOT_KEEP_DAYS=${DEBIAN_ROOT_KEEP_DAYS:-14}
 
-DEBIAN_ROOT_DEFAULT_MIRROR="this machine's apt set-up names no Debian mirror: the roots come from mmdebstrap's default one; name another in SONAVI_DEBIAN_MIRROR (\"URI [SECURITY_URI]\")"
+# debian_root_sources SUITE: the archive a root of SUITE is made from, as
+# deb822 paragraphs: SONAVI_DEBIAN_MIRROR, or the Debian archive that this
+# machine's apt names (windows/sources/debianarchive.py). Nothing where the
+# machine names none; why is said on stderr.
+debian_root_sources() {
+    "$DEBIAN_ROOT_TOP/windows/sources/debianarchive.py" "$1"
+}
 
 # Prints why this user cannot make or enter roots, if they cannot.
 debian_root_cannot() {
@@ -43,159 +44,150 @@ debian_root_cannot() {
     fi
 }
 
-# debian_root_remove DIR...: removes roots (or what is left of one), whose
-# files a user's namespace owns.
-debian_root_remove() {
+# debian_root_as_root COMMAND...: COMMAND as the root of the roots' files:
+# the user themself, or, for anyone else, the user namespace that owns them.
+debian_root_as_root() {
     if [[ $(id -u) -eq 0 ]]; then
-        rm -rf "$@"
+        "$@"
     else
-        unshare --map-auto --map-root-user rm -rf "$@"
+        unshare --map-auto --map-root-user "$@"
     fi
 }
 
-# debian_root_make [--toolchain SUMS] [--mark NAME TEXT] SUITE DIR LOG
-# [PACKAGE[=VERSION]...]: a new root of SUITE in DIR, which must not exist,
-# with apt and the packages named. With --toolchain, every .deb of the
-# toolchain's source packages is checked against SUMS ("SHA256  FILE" lines)
-# before anything of them is unpacked (debian-root-hooks/check-toolchain);
-# with --mark, the file NAME in the root holds TEXT, written by the root's own
-# root, as a user cannot write into a root of their namespace. It is made
-# beside DIR and renamed to DIR only when complete. On failure prints one line
-# that says why (mmdebstrap's output goes to LOG) and returns 1.
-debian_root_make() {
-    local hooks=() mode=root why tmp include sources=()
-    local -x DEBIAN_ROOT_TOOLCHAIN DEBIAN_ROOT_MARK DEBIAN_ROOT_MARK_TEXT
-    while [[ ${1:-} == --* ]]; do
-        case $1 in
-            --toolchain) DEBIAN_ROOT_TOOLCHAIN=$2 hooks+=(--essential-hook="$DEBIAN_ROOT_LIB/debian-root-hooks/check-toolchain")
-                shift 2 ;;
-            --mark) DEBIAN_ROOT_MARK=$2 DEBIAN_ROOT_MARK_TEXT=$3 hooks+=(--customize-hook="$DEBIAN_ROOT_LIB/debian-root-hooks/mark")
-                shift 3 ;;
-            *) echo "debian_root_make: unknown option $1"; return 1 ;;
-        esac
-    done
-    local suite=$1 dir=$2 log=$3
-    shift 3
+# debian_root_image [--debs KEY COMMAND...] IMAGES KIND SUITE LOG SAY
+# [PACKAGE...]: the image of a root of SUITE with apt and the packages named,
+# made in IMAGES as KIND-NAME.tar if it is not there yet; NAME is a hash of
+# every input. Its path goes to DEBIAN_ROOT_IMAGE. With --debs, the image
+# also holds the .debs that COMMAND SOURCES DIR puts into DIR and names, one
+# path a line (SOURCES: a file with the archive the root is made from), which
+# apt installs as they are; KEY says which files they are. SAY (a command)
+# tells the progress, one line each. An image is written under a temporary
+# name and renamed into place only when complete, so two runs that need it
+# at once both make it and both succeed. The root keeps apt's lists, from
+# which debianarchive.py reads its archive inside. On failure
+# DEBIAN_ROOT_WHY holds the one line that says why and it returns 1;
+# mmdebstrap's output is in LOG.
+debian_root_image() {
+    local debs_key='' debs_cmd=() sources key tmp why mode=root
+    if [[ $1 == --debs ]]; then
+        debs_key=$2
+        shift 2
+        while [[ $1 != -- ]]; do debs_cmd+=("$1"); shift; done
+        shift
+    fi
+    local images=$1 kind=$2 suite=$3 log=$4 say=$5
+    shift 5
+    DEBIAN_ROOT_WHY=
+    sources=$(debian_root_sources "$suite" 2>"$log.why") || {
+        DEBIAN_ROOT_WHY="$(cat "$log.why")"; rm -f "$log.why"; return 1; }
+    [[ ! -s $log.why ]] || $say "$(cat "$log.why")"
+    rm -f "$log.why"
+    key=$(printf '%s\n' "$suite" "$@" "$sources" "$debs_key" | sha256sum | cut -c1-12)
+    DEBIAN_ROOT_IMAGE=$images/$kind-$key.tar
+    if [[ -f $DEBIAN_ROOT_IMAGE ]]; then
+        # Its time tells the prune that it is still in use.
+        touch -c "$DEBIAN_ROOT_IMAGE" 2>/dev/null || true
+        return 0
+    fi
     if ! command -v mmdebstrap >/dev/null; then
-        echo "mmdebstrap is missing: install it ('apt-get install mmdebstrap' on Debian or Ubuntu; most Linux distributions package it)"
+        DEBIAN_ROOT_WHY="mmdebstrap is missing: install it ('apt-get install mmdebstrap' on Debian or Ubuntu; most Linux distributions package it)"
         return 1
     fi
     why=$(debian_root_cannot)
-    [[ -z "$why" ]] || { echo "$why"; return 1; }
+    [[ -z $why ]] || { DEBIAN_ROOT_WHY=$why; return 1; }
     [[ $(id -u) -eq 0 ]] || mode=unshare
-    include=$(IFS=,; echo "$*")
-    mapfile -t sources < <(debian_root_sources "$suite")
-    tmp=$(mktemp -d "$dir.new.XXXXXX")
-    if mmdebstrap --variant=apt --mode="$mode" ${include:+--include="$include"} "${hooks[@]}" \
-        "$suite" "$tmp" "${sources[@]}" >"$log" 2>&1 < /dev/null; then
-        # A rename: DIR appears complete or not at all.
-        mv --no-target-directory "$tmp" "$dir" && return 0
+    mkdir -p "$images"
+    tmp=$(mktemp -d "$images/.$kind-$key.XXXXXX")
+    # Read by mmdebstrap's unshared user too.
+    chmod a+rx "$tmp"
+    local opts=(--variant=apt --mode="$mode" --format=tar --skip=cleanup/apt/lists) mirror=()
+    if [[ -n $sources ]]; then
+        # mmdebstrap reads a deb822 archive from a file.
+        mirror=("$tmp/archive.sources")
+        printf '%s\n' "$sources" >"$tmp/archive.sources"
+        chmod a+r "$tmp/archive.sources"
     fi
-    debian_root_remove "$tmp"
-    local missing mismatch
-    mismatch=$(sed -n 's/^sonavi-toolchain: //p' "$log" | head -n 1)
-    if [[ -n "$mismatch" ]]; then
-        echo "$mismatch; nothing was built and no root kept"
-        return 1
-    fi
-    missing=$(sed -n "s/^E: Version '\(.*\)' for '\(.*\)' was not found.*/\2 \1/p" "$log" | head -n 1)
-    if [[ -n "$missing" ]]; then
-        echo "Debian's archive no longer serves $missing: name a snapshot of the archive that does in SONAVI_DEBIAN_MIRROR (or move windows/sources.lock forward: scripts/update-lock)"
-    elif grep -qE 'Temporary failure resolving|Could not resolve|Network is unreachable|Failed to fetch|Could not connect|Unable to connect' "$log"; then
-        echo "no network: the Debian $suite root is made once from Debian's archive, then reused offline"
-    else
-        echo "mmdebstrap could not make the Debian $suite root: $(grep -E '^(E|W): ' "$log" | tail -n 1)"
-    fi
-    return 1
-}
-
-# The lock file of the kept root DIR.
-debian_root_lock() { echo "$1.lock"; }
-
-# debian_root_prune DIR KEEP MARK: removes each root in DIR of KEEP's kind
-# (its name up to the last "-") that carries MARK but is not KEEP, made for a
-# lock or package list no longer current (about 740 MB each), and what a
-# killed make left of one, with one line for each. A root in use or being
-# made (its lock held) is left alone.
-debian_root_prune() {
-    local root lock kind
-    kind=$(basename "$2")
-    kind=${kind%-*}
-    for root in "$1/$kind"-*/; do
-        root=${root%/}
-        [[ $root != "$2" && $root != "$2".new.* && ! -L $root ]] || continue
-        [[ $root == *.new.* || -f $root/$3 ]] || continue
-        lock=$(debian_root_lock "${root%.new.*}")
-        # Runs of an older checkout lock the root's folder itself.
-        if (flock --exclusive --nonblock 9 && flock --exclusive --nonblock 8 && debian_root_remove "$root") \
-            9>>"$lock" 8<"$root"; then
-            echo "removed $root, a root that nothing current names"
-        fi
-    done
-}
-
-# debian_root_get [--toolchain SUMS] --mark NAME ROOTS KIND SUITE LOG SAY
-# [PACKAGE[=VERSION]...]: the kept root of SUITE with these packages (and
-# toolchain and archive) in ROOTS, made if it is not there yet, as
-# debian_root_make makes it: its folder in DEBIAN_ROOT_DIR, KIND-KEY, KEY
-# naming what it was made from. Returns with a shared lock on it held on the
-# file descriptor DEBIAN_ROOT_FD until the shell ends, so that no other run
-# prunes it. The root is made, or what a killed make left is removed, under
-# an exclusive lock: another run making the same root is waited for. Its roots
-# of the same kind that nothing current names are pruned after a make. SAY
-# (a command) tells the progress, one line each. On failure it returns 1 with
-# the one line that says why in DEBIAN_ROOT_WHY.
-debian_root_get() {
-    local toolchain=() mark key sources line
-    if [[ $1 == --toolchain ]]; then
-        toolchain=(--toolchain "$2")
-        shift 2
-    fi
-    [[ $1 == --mark ]] || { DEBIAN_ROOT_WHY="debian_root_get: --mark NAME is needed"; return 1; }
-    mark=$2
-    shift 2
-    local roots=$1 kind=$2 suite=$3 log=$4 say=$5
-    shift 5
-    sources=$(debian_root_sources "$suite")
-    [[ -n $sources || -n ${SONAVI_DEBIAN_MIRROR:-} ]] || $say "$DEBIAN_ROOT_DEFAULT_MIRROR"
-    key=$({ printf '%s\n' "$@" "${toolchain[@]:1}" "$sources"; } | sha256sum | cut -c1-12)
-    DEBIAN_ROOT_DIR=$roots/$kind-$key
-    mkdir -p "$roots"
-    exec {DEBIAN_ROOT_FD}>>"$(debian_root_lock "$DEBIAN_ROOT_DIR")"
-
-    for _ in 1 2 3; do
-        debian_root_wait --shared "$say"
-        [[ -f $DEBIAN_ROOT_DIR/$mark ]] && return 0
-        debian_root_wait --exclusive "$say"
-        [[ -f $DEBIAN_ROOT_DIR/$mark ]] && continue
-        # No mark: nothing there is a root; a killed make may have left some.
-        debian_root_remove "$DEBIAN_ROOT_DIR" "$DEBIAN_ROOT_DIR".new.*
-        $say "making the Debian $suite root $DEBIAN_ROOT_DIR (a few minutes, once) ..."
-        if ! DEBIAN_ROOT_WHY=$(debian_root_make "${toolchain[@]}" --mark "$mark" "key=$key" \
-            "$suite" "$DEBIAN_ROOT_DIR" "$log" "$@"); then
-            flock --unlock "$DEBIAN_ROOT_FD"
+    [[ $# -eq 0 ]] || opts+=(--include="$(IFS=,; echo "$*")")
+    if [[ ${#debs_cmd[@]} -gt 0 ]]; then
+        local list deb
+        mkdir "$tmp/debs"
+        [[ -n $sources ]] || debian_root_default_sources "$mode" "$suite" "$tmp" >"$tmp/archive.list"
+        if ! list=$("${debs_cmd[@]}" "${mirror[0]:-$tmp/archive.list}" "$tmp/debs"); then
+            DEBIAN_ROOT_WHY=${list:-"${debs_cmd[0]} failed"}
+            rm -rf "$tmp"
             return 1
         fi
-        $say "made $DEBIAN_ROOT_DIR"
-        while read -r line; do $say "$line"; done < <(debian_root_prune "$roots" "$DEBIAN_ROOT_DIR" "$mark")
-    done
-    DEBIAN_ROOT_WHY="$DEBIAN_ROOT_DIR went away three times while it was being taken into use"
+        chmod -R a+rX "$tmp/debs"
+        # Installed as they are, and seen inside the root through Debian's
+        # own hook.
+        while IFS= read -r deb; do opts+=(--include="$deb"); done <<<"$list"
+        opts+=(--hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount)
+    fi
+    $say "making the image of the Debian $suite root, $DEBIAN_ROOT_IMAGE (a few minutes, once) ..."
+    if mmdebstrap "${opts[@]}" "$suite" "$tmp/image.tar" ${mirror[@]+"${mirror[@]}"} >"$log" 2>&1 </dev/null &&
+        mv --no-target-directory "$tmp/image.tar" "$DEBIAN_ROOT_IMAGE"; then
+        rm -rf "$tmp"
+        $say "made $DEBIAN_ROOT_IMAGE"
+        debian_root_prune "$images" "$kind" "$say"
+        return 0
+    fi
+    rm -rf "$tmp"
+    # mmdebstrap's own last error line, quoted, and where the rest is.
+    DEBIAN_ROOT_WHY="mmdebstrap could not make the Debian $suite root; it said: $(grep -E '^E: ' "$log" | tail -n 1 | cut -c4-) (its whole output: $log)"
     return 1
 }
 
-# debian_root_wait MODE SAY: takes the lock of debian_root_get's root, saying
-# so when another run holds it first.
-debian_root_wait() {
-    flock "$1" --nonblock "$DEBIAN_ROOT_FD" && return
-    $2 "waiting for another run that is making $DEBIAN_ROOT_DIR ..."
-    flock "$1" "$DEBIAN_ROOT_FD"
+# debian_root_default_sources MODE SUITE TMP: the sources.list lines that
+# mmdebstrap uses for SUITE when it is given no archive, as it writes them
+# before it fetches anything.
+debian_root_default_sources() {
+    # The hook's output reaches only mmdebstrap's stderr; stopping there
+    # fetches nothing.
+    # shellcheck disable=SC2016  # $1 is the hook's
+    mmdebstrap --variant=custom --mode="$1" --skip=check/empty \
+        --setup-hook='cat "$1"/etc/apt/sources.list >&2; exit 1' "$2" "$3/default" 2>&1 >/dev/null </dev/null |
+        grep -E '^deb(-src)? '
+    debian_root_remove "$3/default"
+}
+
+# debian_root_prune IMAGES KIND SAY: removes the images of KIND made for other
+# inputs that no run has used for DEBIAN_ROOT_KEEP_DAYS days (about 400 MB
+# each), and what a killed make left a day ago. Always safe: a run unpacks its
+# own copy first and needs the image no more, and one that is reading it
+# still reads the file it opened.
+debian_root_prune() {
+    local file
+    while IFS= read -r -d '' file; do
+        rm -f "$file" && $3 "removed $file, an image that no run has used for $DEBIAN_ROOT_KEEP_DAYS days"
+    done < <(find "$1" -maxdepth 1 -type f -name "$2-*.tar" -mtime "+$DEBIAN_ROOT_KEEP_DAYS" -print0)
+    # What a killed make left: its folder, untouched for a day.
+    while IFS= read -r -d '' file; do
+        debian_root_remove "$file" && $3 "removed $file, what a make killed a day ago left"
+    done < <(find "$1" -mindepth 1 -maxdepth 1 -type d -name ".$2-*" -mmin +1440 -print0)
+}
+
+# debian_root_unpack IMAGE: a private copy of the root in IMAGE, in a new
+# folder under TMPDIR (or /var/tmp, which is on disk), named in
+# DEBIAN_ROOT_DIR. The caller removes it with debian_root_remove.
+debian_root_unpack() {
+    DEBIAN_ROOT_DIR=$(mktemp -d "${TMPDIR:-/var/tmp}/sonavi-root.XXXXXX") || return 1
+    debian_root_as_root tar --extract --file="$1" --directory="$DEBIAN_ROOT_DIR" \
+        --same-owner --same-permissions --numeric-owner --xattrs --xattrs-include='*' || {
+        debian_root_remove "$DEBIAN_ROOT_DIR"
+        return 1
+    }
+}
+
+# debian_root_remove DIR...: removes private roots, whose files belong to the
+# roots' root, never crossing into a file system mounted in them.
+debian_root_remove() {
+    debian_root_as_root rm -rf --one-file-system "$@"
 }
 
 # debian_root_run DIR [--bind PATH]... [--pass NAME]... -- COMMAND...: runs
-# COMMAND as root in DIR (a user namespace's root for anyone but root), with
-# /proc, /dev and /sys, the host's DNS set-up, each PATH bound at the same
-# place, and a clean environment but for the variables NAME. A kept root is
-# used under its shared lock (debian_root_get), taken here too.
+# COMMAND as root in the private root DIR (a user namespace's root for anyone
+# but root), with /proc, /dev and /sys, the host's DNS set-up, each PATH bound
+# at the same place, and a clean environment but for the variables NAME.
 debian_root_run() {
     local dir=$1 args=() ns why name
     shift
@@ -210,23 +202,7 @@ debian_root_run() {
         shift 2
     done
     shift
-    if [[ $(id -u) -eq 0 ]]; then
-        ns=(unshare --mount --pid --fork --propagation unchanged)
-    else
-        ns=(unshare --map-auto --map-root-user --mount --pid --fork --propagation unchanged)
-    fi
-    # The command holds a lock of its own, not the one that debian_root_get
-    # left open in this shell.
-    (
-        debian_root_release
-        exec flock --shared "$(debian_root_lock "$dir")" \
-            "${ns[@]}" "$DEBIAN_ROOT_LIB/debian-root-enter" --root "$dir" "${args[@]}" -- "$@"
-    )
-}
-
-# Lets go of the lock that debian_root_get took, so that what this shell
-# starts later does not hold it.
-debian_root_release() {
-    [[ -z ${DEBIAN_ROOT_FD:-} ]] || exec {DEBIAN_ROOT_FD}>&-
-    DEBIAN_ROOT_FD=
+    ns=(unshare --mount --pid --fork --propagation unchanged)
+    [[ $(id -u) -eq 0 ]] || ns=(unshare --map-auto --map-root-user --mount --pid --fork --propagation unchanged)
+    "${ns[@]}" "$DEBIAN_ROOT_LIB/debian-root-enter" --root "$dir" ${args[@]+"${args[@]}"} -- "$@"
 }

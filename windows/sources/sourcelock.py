@@ -467,41 +467,6 @@ def toolchain_debs(entries, arch):
 DERIVED = "written by scripts/update-lock"
 
 
-def source_of(p):
-    """The source package of a binary package's paragraph."""
-    return (p.get("Source") or p["Package"]).split()[0]
-
-
-def same_source_packages(entries, apt):
-    """The binary packages that the locked toolchain depends on, directly or
-    not, and that are built from the same source packages as one of its
-    packages, as Entry objects (an exact dependency's version, else the
-    newest listed): they go into the compiler too, and are pinned alike."""
-    pinned = {e.name: e for e in entries if e.kind == "toolchain"}
-    sources, todo, found = set(), [], {}
-    for e in pinned.values():
-        p = apt.show(e.name, e.version)
-        if p is None:
-            raise Stop(f"{e}: {release_name(BUILD_ROOT_RELEASE)}'s archive does not list it")
-        sources.add(source_of(p))
-        todo.append(p)
-    while todo:
-        p = todo.pop(0)
-        for dep in re.split(r"\s*,\s*", p.get("Pre-Depends", "") + "," + p.get("Depends", "")):
-            m = re.match(r"([a-z0-9][a-z0-9+.-]*)(?::[a-z0-9-]+)?\s*(?:\(\s*(=)?[<>=]*\s*([^)\s]+)\s*\))?",
-                         dep.split("|")[0].strip())
-            if not m or m.group(1) in pinned or m.group(1) in found:
-                continue
-            d = apt.show(m.group(1), m.group(3) if m.group(2) else None)
-            if d is None or source_of(d) not in sources:
-                continue
-            found[d["Package"]] = Entry("toolchain", d["Package"], d["Version"],
-                                        f"built from the source package {source_of(d)}, like {p['Package']}, which "
-                                        f"depends on it ({DERIVED})")
-            todo.append(d)
-    return list(found.values())
-
-
 def check_toolchain(entries):
     wrong = [(e, installed(e.name)) for e in entries if e.kind == "toolchain"]
     wrong = [(e, have) for e, have in wrong if have != e.version]
@@ -655,31 +620,33 @@ def update(args):
             return check_for_updates(entries, apts, online)
         if not online:
             raise Stop("apt-get update failed (no network?); windows/sources.lock stays as it is")
-        # The packages built from the toolchain's source packages are found
-        # anew from the hand-kept ones each time.
+        # The toolchain: the hand-kept versions of packages-toolchain.txt's
+        # packages, and all they bring into the build root, found anew each
+        # time, each .deb pinned by content as Debian 12's index lists it.
         old_versions = {e.name: e.version for e in entries}
-        entries = [e for e in entries if not (e.kind == "toolchain" and DERIVED in e.why)]
-        entries += same_source_packages(entries, apts[BUILD_ROOT_RELEASE])
+        kept = {e.name: e for e in entries if e.kind == "toolchain" and DERIVED not in e.why}
+        text, why = debianarchive.archive_sources(BUILD_ROOT_RELEASE, ("deb",), without=ARCH_FIELDS)
+        if why:
+            raise Stop(f"no Debian archive to pin the toolchain from ({why})")
+        import toolchain  # which imports this module in turn
+        pins = toolchain.toolchain_pins(text, {n: e.version for n, e in kept.items()})
         lines = []
+        others = [e for e in entries if e.kind != "toolchain"]
+        entries = others
+        for name, version, _, files in pins:
+            old = old_versions.get(name, "")
+            e = kept.get(name) or Entry("toolchain", name, why=f"brought into the build root by the toolchain ({DERIVED})")
+            entries.append(Entry("toolchain", name, version, e.why, e.origin, files))
+            how = "moved by hand" if name in kept else "the version apt installs with the toolchain"
+            if old != version:
+                how += f"; was {old or 'not locked'}"
+            lines.append(f"  {name}: {version} (the build root's toolchain: {how}; "
+                         f"the SHA-256 of its .deb for {', '.join(TOOLCHAIN_ARCHES)} written)")
         for i, e in enumerate(entries):
             old = old_versions.get(e.name, "")
             if e.kind == "debian":
                 entries[i], changelog = move_forward(e, apts, args.cache)
             elif e.kind == "toolchain":
-                # Its .debs pinned by content, as Debian 12's index lists them.
-                debs = apts[BUILD_ROOT_RELEASE].debs(e.name, e.version)
-                missing = [a for a in TOOLCHAIN_ARCHES
-                           if not any(n.endswith((f"_{a}.deb", "_all.deb")) for _, _, n in debs)]
-                if missing:
-                    raise Stop(f"{e}: Debian 12's archive lists no .deb of it for {', '.join(missing)}; "
-                               f"install the build root's toolchain at a version it lists and lock that")
-                entries[i] = Entry(e.kind, e.name, e.version, e.why, e.origin, debs)
-                how = ("its version that of the package it comes with" if DERIVED in e.why
-                       else "moved by hand")
-                if old != e.version:
-                    how += f"; was {old or 'not locked'}"
-                lines.append(f"  {e.name}: {e.version} (the build root's toolchain: {how}; "
-                             f"the SHA-256 of its .deb for {', '.join(TOOLCHAIN_ARCHES)} written)")
                 continue
             else:
                 lines.append(f"  {e.name}: {old} (a tarball: moved by hand, see its Origin)")
@@ -773,4 +740,7 @@ def main():
 
 
 if __name__ == "__main__":
+    # One module, whether run or imported (toolchain.py imports it), so that
+    # both raise and catch the same Stop.
+    sys.modules.setdefault("sourcelock", sys.modules["__main__"])
     main()

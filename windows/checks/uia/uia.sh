@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # What Windows screen readers read of the program, through UI Automation
 # under Wine 10, which has UIA's flat client API (Debian 12's Wine 8 has
-# none): in a Debian 13 root with Wine made once with mmdebstrap and reused,
-# uia-run.sh starts the program and uia-tree.exe reads its tree. For
+# none): in a private copy of a Debian 13 root with Wine, whose image is made
+# once with mmdebstrap and kept, uia-run.sh starts the program and uia-tree.exe reads its tree. For
 # scripts/test-windows; source it. Needs the caller's pass, fail, check, ROOT
 # and OUT.
 
@@ -13,11 +13,13 @@ source "$UIA_DIR/../../../scripts/lib/folders.sh"
 UIA_ROOT_SUITE=trixie
 UIA_ROOT_PACKAGES=(wine wine64 xvfb xdotool x11-utils fonts-wine imagemagick)
 
-# uia_root: the Wine root, made first if need be; its folder in
-# DEBIAN_ROOT_DIR, or DEBIAN_ROOT_WHY.
+# uia_root: a private copy of the Wine root, whose image is made first if
+# need be; its folder in DEBIAN_ROOT_DIR, or DEBIAN_ROOT_WHY.
 uia_root() {
-  debian_root_get --mark .sonavi-wine-root "$SONAVI_ROOTS_DIR" "$UIA_ROOT_SUITE-wine" "$UIA_ROOT_SUITE" \
-    "$OUT/uia-root.log" uia_say "${UIA_ROOT_PACKAGES[@]}"
+  debian_root_image "$SONAVI_ROOTS_DIR" "wine-$UIA_ROOT_SUITE" "$UIA_ROOT_SUITE" \
+    "$OUT/uia-root.log" uia_say "${UIA_ROOT_PACKAGES[@]}" || return 1
+  debian_root_unpack "$DEBIAN_ROOT_IMAGE" ||
+    { DEBIAN_ROOT_WHY="could not unpack $DEBIAN_ROOT_IMAGE into ${TMPDIR:-/var/tmp}"; return 1; }
 }
 uia_say() { echo "  $*"; }
 
@@ -42,8 +44,8 @@ uia_checks() {
   mkdir -p "$out"
   debian_root_run "$dir" --bind "$ROOT" --bind "$(dirname "$exe")" --bind "$(dirname "$tree")" \
     --bind "$out" -- /bin/bash "$UIA_DIR/uia-run.sh" "$exe" "$tree" "$out" >"$out/run.log" 2>&1
-  debian_root_release
-  echo "  $(head -n 1 "$out/wine-version.txt" 2>/dev/null) in $dir"
+  debian_root_remove "$dir"
+  echo "  $(head -n 1 "$out/wine-version.txt" 2>/dev/null) in a copy of $DEBIAN_ROOT_IMAGE"
   local page
   for page in choice success error; do
     touch "$out/$page.txt"
