@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
 ok() { echo "  ok    $1"; passed=$((passed + 1)); }
 fail() { echo "  FAIL  $1"; failed=$((failed + 1)); }
-g() { git -C "$repo" -c user.name=t -c user.email=t@example.org "$@"; }
+g() { git -C "$repo" -c user.name=t -c user.email=t@example.org -c commit.gpgsign=false "$@"; }
 
 # A clone with the script where the project keeps it, an ignored build
 # folder and a folder that a sparse checkout leaves out.
