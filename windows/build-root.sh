@@ -65,6 +65,11 @@ run_in_root() {
     [[ $sources == "$ROOT"/* ]] || opts+=(--bind "$sources")
   done
   [ -z "${SONAVI_SOURCES:-}" ] || SONAVI_SOURCES=$(realpath "$SONAVI_SOURCES")
+  # A worktree's git folder lies outside it; the build reads the tree it
+  # compiles through git (scripts/lib/version --tree), which writes objects.
+  local git_dir
+  git_dir=$(git -C "$ROOT" rev-parse --path-format=absolute --git-common-dir 2>/dev/null) || git_dir=
+  [[ -z $git_dir || $git_dir == "$ROOT"/* ]] || opts+=(--bind "$git_dir")
   local name
   # and these variables passed on.
   for name in SONAVI_IN_BUILD_ROOT SONAVI_WIN_CACHE SONAVI_WIN_JOBS SONAVI_BUILD_LOG SONAVI_SOURCES \
