@@ -1,213 +1,244 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# The making of Debian roots (scripts/lib/debian-root.sh) with a fake
-# mmdebstrap that runs its hooks in mmdebstrap's order, and a fake apt-get,
-# never the network:
-# - the one line that each failure prints; a root appears only when complete
-#   and a failed one leaves nothing;
-# - the toolchain's .debs are checked before any package is installed: a
-#   wrong SHA-256, an empty list, a package of the toolchain's source packages
-#   without a SHA-256, a locked .deb not fetched each stop the make;
-# - two runs at once make one root and both use it; what a killed make left
-#   is removed; a prune removes old roots but never one in use or being made.
+# The Debian roots (scripts/lib/debian-root.sh) with a fake mmdebstrap, and
+# the toolchain's pins (windows/sources/toolchain.py) with the real apt on a
+# small local archive of real .debs, never the network:
+# - an image appears only when complete, a failed make leaves nothing, and
+#   each failure is one line that names its cause;
+# - two runs that need the same new image at once both get it; a run's copy
+#   is its own, whatever happens to the image, and is removed without
+#   crossing into what is mounted in it; images of other inputs go by age;
+# - the toolchain's .debs come from apt-get download at their versions,
+#   checked with sha256sum, and go to mmdebstrap by path; a lock that lacks a
+#   package the toolchain brings in, a version the archive does not list or
+#   does not serve, and another SHA-256 each stop the make with one line.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/lib/debian-root.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export TMPDIR=$work/tmp
+mkdir -p "$TMPDIR"
 passes=0 failures=0
 check() {  # check WHAT COMMAND...
     if "${@:2}"; then echo "  ok    $1"; passes=$((passes + 1)); else echo "  FAIL  $1"; failures=$((failures + 1)); fi
 }
+say() { echo "$*" >>"$work/said"; }
 
-# A PATH with only the tools debian_root_make needs, without mmdebstrap.
-mkdir -p "$work/bin" "$work/bare"
-for tool in mktemp sed grep head tail rm mv mkdir cat sh sha256sum cut cp id; do
-    ln -s "$(command -v "$tool")" "$work/bare/$tool"
-done
-# The fake mmdebstrap prints $FAKE_OUTPUT and fails, or (after $FAKE_SLOW
-# seconds) makes a root: its essential hooks, then the install of the
-# packages asked for (a line in $FAKE_RUNS), then its customize hooks.
+# The archive that debianarchive.py would name: a fixed one here.
+debian_root_sources() {
+    if [[ -n ${NO_ARCHIVE:-} ]]; then
+        echo "no Debian archive here (a test)" >&2
+    elif [[ -n ${ARCHIVE:-} ]]; then
+        cat "$ARCHIVE"
+    else
+        printf 'Types: deb\nURIs: http://mirror.example/debian\nSuites: %s\nComponents: main\n' "$1"
+    fi
+}
+
+# The fake mmdebstrap prints $FAKE_OUTPUT and fails, or, after $FAKE_SLOW
+# seconds, writes a tarball of a small root holding its arguments; with
+# --variant=custom it runs its setup hook on a root whose sources.list is
+# the default one.
+mkdir -p "$work/bin"
 cat >"$work/bin/mmdebstrap" <<'FAKE'
 #!/bin/bash
-essential=() customize=() positional=()
+positional=() setup=()
 for a; do
     case $a in
-        --include=*) export MMDEBSTRAP_INCLUDE=${a#*=} ;;
-        --essential-hook=*) essential+=("${a#*=}") ;;
-        --customize-hook=*) customize+=("${a#*=}") ;;
+        --setup-hook=*) setup+=("${a#*=}") ;;
         --*) ;;
         *) positional+=("$a") ;;
     esac
 done
-target=${positional[1]}
+echo "$*" >>"$FAKE_RUNS"
+if [[ " $* " == *" --variant=custom "* ]]; then
+    mkdir -p "${positional[1]}/etc/apt"
+    echo "deb http://default.example/debian ${positional[0]} main" >"${positional[1]}/etc/apt/sources.list"
+    for hook in "${setup[@]}"; do sh -c "$hook" exec "${positional[1]}"; done
+    exit 1
+fi
 if [[ -n ${FAKE_OUTPUT:-} ]]; then printf '%s\n' "$FAKE_OUTPUT"; exit 1; fi
 sleep "${FAKE_SLOW:-0}"
-echo "make $target from $((${#positional[@]} - 2)) sources.list lines" >>"$FAKE_RUNS"
-mkdir -p "$target/var/cache/apt/archives"
-export MMDEBSTRAP_APT_CONFIG=$target/apt.conf
-for hook in ${essential[@]+"${essential[@]}"}; do "$hook" "$target" || exit 1; done
-echo "install $MMDEBSTRAP_INCLUDE" >>"$FAKE_RUNS"
-for hook in ${customize[@]+"${customize[@]}"}; do "$hook" "$target" || exit 1; done
+root=$(mktemp -d)
+mkdir -p "$root/etc" "$root/proc"
+printf '%s\n' "$@" >"$root/etc/made-with"
+[[ ${#positional[@]} -lt 3 ]] || cp "${positional[2]}" "$root/etc/archive"
+tar -C "$root" -cf "${positional[1]}" . && rm -rf "$root"
 FAKE
-# The fake apt-get fetches the .debs of $FAKE_DEBS into the root's cache.
-cat >"$work/bin/apt-get" <<'FAKE'
-#!/bin/bash
-cp "$FAKE_DEBS"/*.deb "$(dirname "$APT_CONFIG")/var/cache/apt/archives/"
-FAKE
-chmod +x "$work/bin/"*
-export FAKE_RUNS=$work/runs FAKE_DEBS=$work/served
-fakes=$work/bin:$PATH
+chmod +x "$work/bin/mmdebstrap"
+export FAKE_RUNS=$work/runs
+PATH=$work/bin:$PATH
+images=$work/images
 
-make_root() {  # make_root PATH_DIR OUTPUT: sets LINE to what debian_root_make said
-    rm -rf "$work/roots" && mkdir -p "$work/roots"
-    LINE=$(PATH=$1 FAKE_OUTPUT=$2 debian_root_make bookworm "$work/roots/r" "$work/log" gcc=1.0)
+image() {  # image [OPTIONS...]: debian_root_image of a root with gcc; sets LINE
+    : >"$work/said"
+    LINE=
+    debian_root_image "$@" "$images" build bookworm "$work/log" say gcc || LINE=$DEBIAN_ROOT_WHY
 }
-left_nothing() { [ -z "$(ls -A "$work/roots")" ]; }
+only() { [ "$(cd "$images" && ls -A)" = "$1" ]; }
 
-make_root "$fakes" ""
-check "a root is made and moved into place" test -d "$work/roots/r/var"
-check "nothing of it is left beside" test "$(ls "$work/roots")" = r
-
-make_root "$work/bare" ""
-check "mmdebstrap missing: $LINE" \
-    test "$LINE" = "mmdebstrap is missing: install it ('apt-get install mmdebstrap' on Debian or Ubuntu; most Linux distributions package it)"
-check "mmdebstrap missing: nothing made" left_nothing
-
-while IFS='|' read -r what output line; do
-    make_root "$fakes" "$(printf '%b' "$output")"
-    check "$what: $LINE" test "$LINE" = "$line"
-    check "$what: nothing left" left_nothing
-done <<'CASES'
-a version no longer served|E: Version '12.2.0-14' for 'gcc-mingw-w64-x86-64-posix' was not found|Debian's archive no longer serves gcc-mingw-w64-x86-64-posix 12.2.0-14: name a snapshot of the archive that does in SONAVI_DEBIAN_MIRROR (or move windows/sources.lock forward: scripts/update-lock)
-no network|W: Failed to fetch http://archive.example/debian/dists/bookworm/InRelease  Temporary failure resolving 'archive.example'\nE: apt-get update failed|no network: the Debian bookworm root is made once from Debian's archive, then reused offline
-another failure|E: something else broke|mmdebstrap could not make the Debian bookworm root: E: something else broke
-CASES
-
-rm -rf "$work/roots" && mkdir -p "$work/roots"
-PATH=$fakes debian_root_make --mark .mark "key=abc" bookworm "$work/roots/r" "$work/log" gcc=1.0
-check "the root carries its mark" test "$(cat "$work/roots/r/.mark" 2>&1)" = "key=abc"
-
-# --- the toolchain's .debs, checked before anything is installed ------------
-# Real .debs: two of the source package gcc-cross, one of headers, one that is
-# not the toolchain's.
-deb() {  # deb NAME VERSION ARCH [SOURCE]
-    local d=$work/pkg/$1
-    mkdir -p "$d/DEBIAN" "$work/debs"
-    printf 'Package: %s\nVersion: %s\nArchitecture: %s\n%sMaintainer: Test <test@example.org>\nDescription: test\n' \
-        "$1" "$2" "$3" "${4:+Source: $4
-}" >"$d/DEBIAN/control"
-    dpkg-deb --build --root-owner-group "$d" "$work/debs/$1_$2_$3.deb" >/dev/null
-}
-deb gcc 1.0 amd64 "gcc-cross (5)"
-deb gcc-base 1.0 amd64 gcc-cross
-deb headers 2.0-1 all
-deb other 7 all
-sums() {  # sums NAME...: "SHA256  FILE" of each .deb; NAME! for a wrong one
-    local name
-    for name; do
-        if [[ $name == *! ]]; then
-            printf '%064d  %s\n' 0 "$(basename "$work/debs/${name%!}"_*.deb)"
-        else
-            printf '%s  %s\n' "$(sha256sum <"$work/debs/$name"_*.deb | cut -c1-64)" "$(basename "$work/debs/$name"_*.deb)"
-        fi
-    done
-}
-while IFS='|' read -r what served locked line; do
-    rm -rf "$work/roots" "$work/served" && mkdir -p "$work/roots" "$work/served"
-    for name in $served; do cp "$work/debs/$name"_*.deb "$work/served/"; done
-    : >"$work/runs"
-    # shellcheck disable=SC2086
-    LINE=$(PATH=$fakes debian_root_make --toolchain "$(sums $locked)" bookworm "$work/roots/r" "$work/log" \
-        gcc=1.0 gcc-base=1.0 headers=2.0-1 other)
-    if [ -z "$line" ]; then
-        check "$what: the root is made" test -d "$work/roots/r" -a -z "$LINE"
-    else
-        check "$what: $LINE" test "$LINE" = "$line"
-        check "$what: nothing was installed, nothing left" test ! -s "$work/runs" -o "$(grep -c install "$work/runs")" = 0
-        check "$what: no root" left_nothing
-    fi
-done <<'CASES'
-every .deb of the toolchain's sources locked|gcc gcc-base headers other|gcc gcc-base headers|
-a .deb with another SHA-256|gcc gcc-base headers other|gcc! gcc-base headers|gcc 1.0: its .deb does not have the SHA-256 that windows/sources.lock names; nothing was built and no root kept
-an empty list|gcc gcc-base headers other||no SHA-256 of the toolchain's .debs to check them against (windows/sources.lock names none); nothing was built and no root kept
-a package of the toolchain's sources without a SHA-256|gcc gcc-base headers other|gcc headers|gcc-base 1.0 comes from gcc-cross, as the locked toolchain does, but windows/sources.lock names no SHA-256 for it: run scripts/update-lock; nothing was built and no root kept
-a locked .deb not fetched|gcc gcc-base other|gcc gcc-base headers|headers 2.0-1: apt did not fetch its locked .deb (headers_2.0-1_all.deb) for the root; nothing was built and no root kept
-CASES
-
-# --- kept roots: one make for two runs, a killed make, pruning --------------
-say() { :; }
-get() {  # get ROOTS: debian_root_get of a root of the fake in a subshell
-    ( PATH=$fakes debian_root_get --mark .mark "$1" bookworm bookworm "$work/log.$BASHPID" say gcc=1.0 &&
-        echo "$DEBIAN_ROOT_DIR" ) || echo "failed: $DEBIAN_ROOT_WHY"
-}
-roots=$work/kept
-rm -rf "$roots" && : >"$work/runs"
-FAKE_SLOW=2 get "$roots" >"$work/a" &
-FAKE_SLOW=2 get "$roots" >"$work/b" &
-wait
-check "two runs at once: both get the root ($(cat "$work/a") and $(cat "$work/b"))" \
-    test -d "$(cat "$work/a")/var" -a "$(cat "$work/a")" = "$(cat "$work/b")"
-check "two runs at once: one make" test "$(grep -c '^make' "$work/runs")" = 1
-check "two runs at once: one root and its lock" test "$(cd "$roots" && ls -d -- * | wc -l)" = 2
-current=$(cat "$work/a")
-
-# A machine whose apt set-up names no Debian mirror: mmdebstrap's default,
-# said in one line.
+# --- images -------------------------------------------------------------------
+image
+made=$DEBIAN_ROOT_IMAGE
+check "an image is made: $(basename "$made")" test -f "$made" -a -z "$LINE"
+check "nothing else is left beside it" only "$(basename "$made")"
+check "mmdebstrap was given the archive" test "$(tar -xOf "$made" ./etc/archive | sed -n 2p)" = "URIs: http://mirror.example/debian"
 : >"$work/runs"
-said=$(debian_root_sources() { :; }
-    unset SONAVI_DEBIAN_MIRROR
-    PATH=$fakes debian_root_get --mark .mark "$work/no-mirror" bookworm bookworm "$work/log.m" echo gcc=1.0)
-check "no Debian entries: ${said%%$'\n'*}" test "$said" = "this machine's apt set-up names no Debian mirror: the roots come from mmdebstrap's default one; name another in SONAVI_DEBIAN_MIRROR (\"URI [SECURITY_URI]\")
-making the Debian bookworm root $work/no-mirror/bookworm-$(printf '%s\n' gcc=1.0 '' | sha256sum | cut -c1-12) (a few minutes, once) ...
-made $work/no-mirror/bookworm-$(printf '%s\n' gcc=1.0 '' | sha256sum | cut -c1-12)"
-check "no Debian entries: mmdebstrap is given no mirror" grep -q ' from 0 sources.list lines$' "$work/runs"
+image
+check "the same inputs: the image is taken as it is" test "$DEBIAN_ROOT_IMAGE" = "$made" -a ! -s "$work/runs"
+debian_root_image "$images" build bookworm "$work/log" say gcc make
+check "other packages: another image" test "$DEBIAN_ROOT_IMAGE" != "$made" -a -f "$DEBIAN_ROOT_IMAGE"
 
-# A make killed half-way: the mark missing, a half-made one beside it.
-rm -f "$current/.mark" && mkdir -p "$current.new.AbC123/var" && : >"$work/runs"
-check "after a killed make: the root is made anew" test "$(get "$roots")" = "$current" -a -f "$current/.mark"
-check "after a killed make: nothing of it left" test "$(cd "$roots" && ls -d -- *)" = "$(basename "$current")
-$(basename "$current").lock"
+rm -rf "$images"
+FAKE_OUTPUT=$'I: doing things\nE: cannot find package gcc\nI: cleaning up' image
+check "mmdebstrap fails: $LINE" test "$LINE" = "mmdebstrap could not make the Debian bookworm root; it said: cannot find package gcc (its whole output: $work/log)"
+check "mmdebstrap fails: nothing is left" only ""
+# A PATH with what debian_root_image needs, but mmdebstrap.
+mkdir -p "$work/bare"
+for tool in sha256sum cut cat rm mkdir mktemp; do ln -s "$(command -v "$tool")" "$work/bare/$tool"; done
+LINE=$(PATH=$work/bare; debian_root_image "$images" build bookworm "$work/log" say gcc || echo "$DEBIAN_ROOT_WHY")
+check "mmdebstrap missing: $LINE" test "$LINE" = "mmdebstrap is missing: install it ('apt-get install mmdebstrap' on Debian or Ubuntu; most Linux distributions package it)"
 
-# Roots of other locks go when one is made; one in use, one being made, other
-# kinds and other folders stay.
-rm -rf "$roots" && mkdir -p "$roots"/{bookworm-old,bookworm-older.new.x1,bookworm-busy,bookworm-making.new.x2,trixie-wine-1,notes}
-for r in bookworm-old bookworm-busy trixie-wine-1; do touch "$roots/$r/.mark"; done
-# hold MODE FILE: holds a lock on FILE for a while; the process that holds it
-# is the one whose id $! gives.
-hold() { bash -c 'exec 9>>"$2" && flock "$1" 9 && exec sleep 10' _ "$@" & }
-hold --shared "$roots/bookworm-busy.lock"
-busy=$!
-hold --exclusive "$roots/bookworm-making.lock"
-making=$!
-sleep 0.5
-current=$(get "$roots")
-check "old roots and a half-made one removed" test ! -e "$roots/bookworm-old" -a ! -e "$roots/bookworm-older.new.x1"
-check "the current root, one in use, one being made, other kinds and folders kept" \
-    test -d "$current/var" -a -d "$roots/bookworm-busy" -a -d "$roots/bookworm-making.new.x2" \
-    -a -d "$roots/trixie-wine-1" -a -d "$roots/notes"
-kill "$busy" "$making" 2>/dev/null; wait "$busy" "$making" 2>/dev/null
-said=$(debian_root_prune "$roots" "$current" .mark)
-check "once free, they go, one line each" test "$said" = "removed $roots/bookworm-busy, a root that nothing current names
-removed $roots/bookworm-making.new.x2, a root that nothing current names"
+NO_ARCHIVE=1 image
+check "no Debian archive here: said in one line" test "$(cat "$work/said" | head -n 1)" = "no Debian archive here (a test)"
+check "no Debian archive here: mmdebstrap is given none, and takes its default" \
+    test -z "$(tar -tf "$DEBIAN_ROOT_IMAGE" ./etc/archive 2>/dev/null)"
 
-# A root in use by a command in it (debian_root_run holds its lock) stays.
-hold --shared "$(debian_root_lock "$current")"
-busy=$!
-sleep 0.5
-mkdir -p "$roots/bookworm-other" && touch "$roots/bookworm-other/.mark"
-said=$(debian_root_prune "$roots" "$roots/bookworm-other" .mark)
-check "a root in use is kept" test -d "$current" -a -z "$said"
-kill "$busy" 2>/dev/null; wait "$busy" 2>/dev/null
-# So does one that a run of an older checkout uses, which locks the folder.
-bash -c 'exec 9<"$1" && flock --shared 9 && exec sleep 10' _ "$roots/bookworm-other" &
-busy=$!
-sleep 0.5
-said=$(debian_root_prune "$roots" "$current" .mark)
-check "a root in use by an older checkout is kept" test -d "$roots/bookworm-other" -a -z "$said"
-kill "$busy" 2>/dev/null; wait "$busy" 2>/dev/null
+# Two runs that need the same new image at once both get it.
+rm -rf "$images"
+( FAKE_SLOW=2 image; echo "$DEBIAN_ROOT_IMAGE $LINE" >"$work/a" ) &
+( FAKE_SLOW=2 image; echo "$DEBIAN_ROOT_IMAGE $LINE" >"$work/b" ) &
+wait
+check "two runs at once: both get the image ($(cat "$work/a"))" \
+    test "$(cat "$work/a")" = "$(cat "$work/b")" -a -f "$(cut -d' ' -f1 "$work/a")"
+check "two runs at once: one image and nothing else" only "$(basename "$(cut -d' ' -f1 "$work/a")")"
+
+# --- a run's copy ---------------------------------------------------------------
+image
+debian_root_unpack "$DEBIAN_ROOT_IMAGE"
+copy=$DEBIAN_ROOT_DIR
+check "a run's copy is unpacked" test -f "$copy/etc/made-with"
+# Another run replaces the image, a prune removes it: the copy stays whole.
+touch -d '30 days ago' "$DEBIAN_ROOT_IMAGE"
+debian_root_image "$images" build bookworm "$work/log" say gcc make
+check "an unused image of other inputs is pruned: $(sed -n 2p "$work/said")" test ! -e "$made" -a -f "$DEBIAN_ROOT_IMAGE"
+check "the copy of a pruned image is still whole" test -f "$copy/etc/made-with"
+other=$DEBIAN_ROOT_IMAGE
+image
+check "an image used in the last days is kept" test -f "$other"
+mkdir -p "$images/.build-abc.XXX1" "$images/.build-abc.XXX2" && touch -d '2 days ago' "$images/.build-abc.XXX1"
+debian_root_prune "$images" build say
+check "what a make killed long ago left is removed, one being made now stays" \
+    test ! -e "$images/.build-abc.XXX1" -a -d "$images/.build-abc.XXX2"
+if [[ $(id -u) -eq 0 ]]; then
+    # A file system that a run mounted into its copy, as /proc and /sys
+    # are, and that outlived it.
+    mkdir -p "$copy/mnt" && mount -t tmpfs sonavi-test "$copy/mnt" && touch "$copy/mnt/keep"
+    debian_root_remove "$copy" 2>/dev/null
+    check "removing a copy never crosses into what is mounted in it" test -f "$copy/mnt/keep"
+    umount "$copy/mnt"
+fi
+debian_root_remove "$copy"
+check "a run's copy is removed afterwards" test ! -e "$copy"
+
+# --- the toolchain's .debs -------------------------------------------------------
+# A small archive of real .debs: an essential package and apt (the base
+# system), a compiler that brings in binutils and a library, and cmake.
+repo=$work/repo
+mkdir -p "$repo/pool"
+deb() {  # deb NAME VERSION [DEPENDS] [ESSENTIAL]
+    local d=$work/pkg/$1-$2
+    mkdir -p "$d/DEBIAN"
+    printf 'Package: %s\nVersion: %s\nArchitecture: all\nMaintainer: Test <test@example.org>\nDescription: test\n%s%s' \
+        "$1" "$2" "${3:+Depends: $3
+}" "${4:+Essential: yes
+}" >"$d/DEBIAN/control"
+    dpkg-deb --build --root-owner-group "$d" "$repo/pool/$1_$2_all.deb" >/dev/null
+}
+deb base-files 1 "" yes
+deb apt 2.6
+deb gcc-x 12 "binutils-x, libisl (>= 0.2)"
+deb binutils-x 2.40
+deb libisl 0.25
+deb cmake-x 3.25
+index() {
+    (cd "$repo" && dpkg-scanpackages --multiversion pool /dev/null 2>/dev/null >Packages)
+    printf 'Date: Thu, 17 Dec 2026 00:00:00 UTC\nSHA256:\n %s %s Packages\n' \
+        "$(sha256sum <"$repo/Packages" | cut -c1-64)" "$(stat -c %s "$repo/Packages")" >"$repo/Release"
+}
+index
+printf 'Types: deb\nURIs: file:%s/\nSuites: ./\nTrusted: yes\n' "$repo" >"$work/archive.sources"
+printf 'gcc-x\ncmake-x\n' >"$work/toolchain.txt"
+# lock [NAME=VERSION | NAME!]...: a lock of these packages, NAME! with
+# another SHA-256.
+lock() {
+    local spec name version sha
+    for spec; do
+        name=${spec%%[=!]*} version=${spec#*=}
+        [[ $spec == *=* ]] || version=$(sed -n 's/^Version: //p' "$work/pkg/$name"-*/DEBIAN/control)
+        sha=$( { sha256sum <"$repo/pool/${name}_${version}_all.deb" | cut -c1-64; } 2>/dev/null)
+        [[ $spec != *! ]] || sha=$(printf '%064d' 0)
+        printf 'Package: %s\nVersion: %s\nWhy: test\nChecksums-Sha256:\n %s 1 %s_%s_all.deb\n\n' \
+            "$name" "$version" "${sha:-$(printf '%064d' 1)}" "$name" "$version"
+    done >"$work/lock"
+}
+fetch() {  # fetch: toolchain.py fetch into a new folder; sets LINE
+    rm -rf "$work/debs"
+    LINE=$("$here/../sources/toolchain.py" fetch --arch amd64 --lock "$work/lock" --toolchain "$work/toolchain.txt" \
+        "$work/archive.sources" "$work/debs" 2>&1)
+}
+all="gcc-x binutils-x libisl cmake-x"
+
+# shellcheck disable=SC2086
+lock $all
+fetch
+check "a complete lock: every .deb fetched and named by path" test "$LINE" = "$(for n in $all; do echo "$work/debs/$(basename "$repo/pool/${n}"_*.deb)"; done)"
+check "a complete lock: each .deb has its locked SHA-256" bash -c 'cd "$1" && sha256sum --check --strict --quiet SHA256SUMS' _ "$work/debs"
+
+while IFS='|' read -r what locked line; do
+    # shellcheck disable=SC2086
+    lock $locked
+    fetch
+    check "$what: $LINE" test "$LINE" = "$line"
+done <<CASES
+a lock that lacks what the compiler brings in|gcc-x libisl cmake-x|the toolchain brings in binutils-x 2.40, which windows/sources.lock does not pin: run scripts/update-lock
+a lock that lacks a package of the toolchain|gcc-x binutils-x libisl|windows/sources.lock does not pin cmake-x, which the toolchain (windows/packages-toolchain.txt) is made of: run scripts/update-lock
+a .deb with another SHA-256|gcc-x! binutils-x libisl cmake-x|gcc-x_12_all.deb: not the SHA-256 that windows/sources.lock names (sha256sum --check); nothing was installed
+a version the archive does not list|gcc-x binutils-x libisl=0.24 cmake-x|Debian's archive (file:$repo/) does not list libisl 0.24, which windows/sources.lock pins: name a snapshot of Debian's archive that serves it in SONAVI_DEBIAN_MIRROR ("URI [SECURITY_URI]"), or move the lock forward (scripts/update-lock)
+CASES
+
+# Listed, but its file is gone from the archive.
+lock $all
+mv "$repo/pool/libisl_0.25_all.deb" "$work/libisl.deb"
+fetch
+check "a version listed but not served: ${LINE%%(*}..." \
+    bash -c '[[ $1 == "libisl 0.25: Debian'"'"'s archive lists it but does not serve it ("* && $1 == *"): name a snapshot of Debian'"'"'s archive that serves it in SONAVI_DEBIAN_MIRROR"* && $1 != *$'"'"'\n'"'"'* ]]' _ "$LINE"
+mv "$work/libisl.deb" "$repo/pool/libisl_0.25_all.deb"
+printf 'Types: deb\nURIs: file:%s/\nSuites: ./\nTrusted: yes\n' "$work/gone" >"$work/archive.sources"
+fetch
+check "the archive cannot be read: ${LINE%%:*}: ..." \
+    bash -c '[[ $1 == "apt-get update could not read Debian'"'"'s archive (file:$2/): "*"the build root is made once with the network, then reused offline" ]]' _ "$LINE" "$work/gone"
+printf 'Types: deb\nURIs: file:%s/\nSuites: ./\nTrusted: yes\n' "$repo" >"$work/archive.sources"
+
+# The checked files go to mmdebstrap by path, with the hook that shows them
+# inside the root.
+rm -rf "$images"
+export ARCHIVE=$work/archive.sources
+lock $all
+image --debs "$(cat "$work/lock")" "$here/../sources/toolchain.py" fetch --arch amd64 --lock "$work/lock" \
+    --toolchain "$work/toolchain.txt" --
+made_with=$(tar -xOf "$DEBIAN_ROOT_IMAGE" ./etc/made-with 2>/dev/null)
+check "the image's toolchain: four .debs by path, the hook that shows them inside" \
+    test "$(grep -c '^--include=/.*_all\.deb$' <<<"$made_with")" = 4 -a -n "$(grep -x -- '--hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount' <<<"$made_with")"
+lock gcc-x libisl cmake-x
+image --debs "$(cat "$work/lock")" "$here/../sources/toolchain.py" fetch --arch amd64 --lock "$work/lock" \
+    --toolchain "$work/toolchain.txt" --
+check "an incomplete lock: no image, one line: $LINE" \
+    test "$LINE" = "the toolchain brings in binutils-x 2.40, which windows/sources.lock does not pin: run scripts/update-lock"
+check "an incomplete lock: nothing is left of the make" test "$(ls -A "$images" | grep -v '^build-.*\.tar$')" = ""
 
 echo "build_root: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -4,7 +4,8 @@
 """The build root's toolchain at exactly the .debs that windows/sources.lock
 pins, with apt's own tools.
 
-  toolchain.py fetch [--arch ARCH] [--log FILE] SOURCES DIR
+  toolchain.py fetch [--arch ARCH] [--lock FILE] [--toolchain FILE] [--log FILE]
+                     SOURCES DIR
       downloads each locked .deb (apt-get download at its version) from the
       archive in the file SOURCES (deb822, or one-line sources.list lines:
       the archive the root is made from) into DIR, checks
@@ -213,6 +214,7 @@ def main():
     ap.add_argument("dir")
     ap.add_argument("--arch")
     ap.add_argument("--lock", default=sourcelock.LOCK)
+    ap.add_argument("--toolchain", default=ROOTS_FILE, help="the toolchain's package list")
     ap.add_argument("--log")
     args = ap.parse_args()
     arch = args.arch or subprocess.run(["dpkg", "--print-architecture"], capture_output=True,
@@ -220,7 +222,7 @@ def main():
     try:
         with open(args.sources, encoding="utf-8", errors="surrogateescape") as f:
             sources = f.read()
-        for path in fetch(sources, args.dir, arch, args.lock, log=args.log):
+        for path in fetch(sources, args.dir, arch, args.lock, args.toolchain, args.log):
             print(path)
     except Stop as e:
         print(e)
