@@ -40,6 +40,12 @@ if [ "$FAKE_APT" = loud ]; then echo "fake apt-get: apt must not run here: $*" >
 want=${*: -1}
 case "$*" in
   *" update") [ "$FAKE_APT" != offline ] || printf 'Err:1 http://archive.example/debian bookworm InRelease\n'; exit 0 ;;
+  # A new root: the C library, and with the compiler its runtime.
+  *" install --simulate "*)
+    echo "Inst libc-fake (2 Debian:12/stable [all])"
+    [[ " $* " != *" fake-toolchain=3 "* ]] ||
+      printf 'Inst fake-runtime (3 Debian:12/stable [all])\nInst fake-toolchain (3 Debian:12/stable [all])\n'
+    exit 0 ;;
   *" source --download-only "*)
     if [ "$FAKE_APT" = serve ] && [ -d "$FAKE/archive/$want" ]; then cp "$FAKE/archive/$want"/* .; exit 0; fi
     [ "$FAKE_APT" != offline ] || { echo "E: Unable to find a source package for ${want%%=*}"; exit 100; }
@@ -58,7 +64,11 @@ suite=$(cat "$parts"/*.sources | grep -oE '(bookworm|trixie)' | head -n 1)
 want=${*: -1}
 case "$*" in
   *" showsrc --only-source "*) cat "$FAKE/showsrc.$suite.$want" 2>/dev/null ;;
-  *" show "*) cat "$FAKE/show.$suite.${want%%:*}" 2>/dev/null ;;
+  *" show "*)
+    # One processor's paragraphs where apt is set to one.
+    arch=$(sed -n 's/^APT::Architecture=//p' < <(printf '%s\n' "$@"))
+    awk -v RS= -v ORS='\n\n' -v a="$arch" 'a == "" || $0 ~ "Architecture: " a' \
+      "$FAKE/show.$suite.${want%%[:=]*}" 2>/dev/null ;;
 esac
 EOF
 cat >"$work/bin/dpkg-query" <<'EOF'
@@ -342,6 +352,7 @@ write_update_lock() {
   printf ' %s 10 demo_1.0.1.dsc\n\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n' $zero
 }
 write_update_lock >"$work/update.lock"
+echo fake-toolchain >"$work/toolchain.txt"
 rm -rf "$work/cache" && mkdir -p "$work/cache"
 
 out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --check --lock "$work/update.lock" 2>&1) || fail "update --check failed: $out"
@@ -354,7 +365,7 @@ out=$(FAKE_APT=offline "$tools/sourcelock.py" update --check --lock "$work/updat
 write_update_lock | cmp -s - "$work/update.lock" || fail "update --check changed the lock"
 
 # The toolchain stays: it is the build root's, whatever this machine has.
-out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --lock "$work/update.lock" --cache "$work/cache" 2>&1) ||
+out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --lock "$work/update.lock" --toolchain "$work/toolchain.txt" --cache "$work/cache" 2>&1) ||
   fail "update failed: $out"
 [[ "$out" == *"demo 1.1 (Debian 13) is listed but cannot be fetched: 404 Not Found"*"; passed over"* &&
    "$out" == *"demo 1.0.3 (Debian 12) is listed but cannot be fetched: 404 Not Found"*"; passed over"* ]] ||
@@ -362,8 +373,9 @@ out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --lock "$work/upd
 grep -qx '  demo: 1.0.1 -> 1.0.2: CVE-2024-0002' <<<"$out" || fail "update should name CVE-2024-0002 alone: $out"
 grep -qx "  fake-toolchain: 3 (the build root's toolchain: moved by hand; the SHA-256 of its .deb for amd64, arm64 written)" <<<"$out" ||
   fail "update should leave the toolchain at 3, pinning its .debs: $out"
-grep -qx "  fake-runtime: 3 (the build root's toolchain: its version that of the package it comes with; was not locked; the SHA-256 of its .deb for amd64, arm64 written)" <<<"$out" ||
-  fail "update should pin the runtime of the compiler's source package: $out"
+grep -qx "  fake-runtime: 3 (the build root's toolchain: the version apt installs with the toolchain; was not locked; the SHA-256 of its .deb for amd64, arm64 written)" <<<"$out" ||
+  fail "update should pin the runtime that the compiler brings in: $out"
+grep -q "libc-fake" "$work/update.lock" && fail "update should not pin the base system's C library"
 {
   printf '# a test lock\n\nSource: demo\nVersion: 1.0.2\nRelease: bookworm\nWhy: a test package\nChecksums-Sha256:\n'
   sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
@@ -371,8 +383,8 @@ grep -qx "  fake-runtime: 3 (the build root's toolchain: its version that of the
   for arch in amd64 arm64; do
     printf ' %s 15 fake-toolchain_3_%s.deb\n' "$(printf '%s' fake-toolchain$arch | sha256sum | cut -c1-64)" $arch
   done
-  printf '\nPackage: fake-runtime\nVersion: 3\nWhy: built from the source package fake-toolchain, like fake-toolchain, which\n'
-  printf ' depends on it (written by scripts/update-lock)\nChecksums-Sha256:\n'
+  printf '\nPackage: fake-runtime\nVersion: 3\nWhy: brought into the build root by the toolchain (written by\n'
+  printf ' scripts/update-lock)\nChecksums-Sha256:\n'
   for arch in amd64 arm64; do
     printf ' %s 15 fake-runtime_3_%s.deb\n' "$(printf '%s' fake-runtime$arch | sha256sum | cut -c1-64)" $arch
   done
@@ -391,7 +403,7 @@ out=$("$tools/sourcelock.py" toolchain-debs --arch s390x --lock "$work/update.lo
 
 # Once Debian 13 serves 1.1, the source moves there.
 mkdir -p "$work/archive/demo=1.1" && cp "$work/build"/demo_1.1.* "$work/archive/demo=1.1/"
-out=$(FAKE_APT=serve "$tools/sourcelock.py" update --lock "$work/update.lock" --cache "$work/cache" 2>&1) ||
+out=$(FAKE_APT=serve "$tools/sourcelock.py" update --lock "$work/update.lock" --toolchain "$work/toolchain.txt" --cache "$work/cache" 2>&1) ||
   fail "update failed: $out"
 grep -qx '  demo: 1.0.2 -> 1.1: CVE-2025-0011' <<<"$out" || fail "update should move to 1.1, naming CVE-2025-0011: $out"
 grep -qx 'Release: trixie' "$work/update.lock" || fail "the lock should name Debian 13 for 1.1: $(cat "$work/update.lock")"

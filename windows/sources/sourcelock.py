@@ -629,11 +629,12 @@ def update(args):
         if why:
             raise Stop(f"no Debian archive to pin the toolchain from ({why})")
         import toolchain  # which imports this module in turn
-        pins = toolchain.toolchain_pins(text, {n: e.version for n, e in kept.items()})
+        pins = toolchain.toolchain_pins(text, toolchain.toolchain_names(args.toolchain or toolchain.ROOTS_FILE),
+                                        {n: e.version for n, e in kept.items()})
         lines = []
         others = [e for e in entries if e.kind != "toolchain"]
         entries = others
-        for name, version, _, files in pins:
+        for name, version, files in pins:
             old = old_versions.get(name, "")
             e = kept.get(name) or Entry("toolchain", name, why=f"brought into the build root by the toolchain ({DERIVED})")
             entries.append(Entry("toolchain", name, version, e.why, e.origin, files))
@@ -701,6 +702,7 @@ def main():
     ap.add_argument("--links")
     ap.add_argument("--log")
     ap.add_argument("--check", action="store_true")
+    ap.add_argument("--toolchain", help="the toolchain's package list (default windows/packages-toolchain.txt)")
     args = ap.parse_args()
     if args.command == "get" and not args.links:
         ap.error("get needs --links")

@@ -178,14 +178,13 @@ def fetch(sources, dest, arch, lock=sourcelock.LOCK, roots_file=ROOTS_FILE, log=
         apt.close()
 
 
-def toolchain_pins(sources, versions, log=None):
+def toolchain_pins(sources, names, versions, log=None):
     """The lock's toolchain entries for the archive in SOURCES: the packages
-    of windows/packages-toolchain.txt at VERSIONS (name: version; the newest
-    listed where there is none) and all they bring in, each with its .deb for
-    every processor of sourcelock.TOOLCHAIN_ARCHES, as (name, version, why,
-    files)."""
-    names = toolchain_names()
-    found, why = {}, {}
+    NAMES (windows/packages-toolchain.txt's) at VERSIONS (name: version; the
+    newest listed where there is none) and all they bring in, each with its
+    .deb for every processor of sourcelock.TOOLCHAIN_ARCHES, as (name,
+    version, files): NAMES first, in their order, then the rest by name."""
+    found = {}
     for arch in sourcelock.TOOLCHAIN_ARCHES:
         apt = PrivateApt(sources, arch, log)
         try:
@@ -202,9 +201,8 @@ def toolchain_pins(sources, versions, log=None):
                     files.append(deb)
         finally:
             apt.close()
-    for package in found:
-        why[package] = None if package in names else "brought in by the toolchain"
-    return [(p, v, why[p], sorted(files, key=lambda f: f[2])) for p, (v, files) in sorted(found.items())]
+    order = [n for n in names if n in found] + sorted(p for p in found if p not in names)
+    return [(p, found[p][0], sorted(found[p][1], key=lambda f: f[2])) for p in order]
 
 
 def main():
