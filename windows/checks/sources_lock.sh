@@ -67,8 +67,12 @@ case "$*" in
   *" show "*)
     # One processor's paragraphs where apt is set to one.
     arch=$(sed -n 's/^APT::Architecture=//p' < <(printf '%s\n' "$@"))
-    awk -v RS= -v ORS='\n\n' -v a="$arch" 'a == "" || $0 ~ "Architecture: " a' \
-      "$FAKE/show.$suite.${want%%[:=]*}" 2>/dev/null ;;
+    shown=0
+    for want; do
+      [ "$shown" = 1 ] || { [ "$want" != show ] || shown=1; continue; }
+      awk -v RS= -v ORS='\n\n' -v a="$arch" 'a == "" || $0 ~ "Architecture: " a' \
+        "$FAKE/show.$suite.${want%%[:=]*}" 2>/dev/null
+    done ;;
 esac
 EOF
 cat >"$work/bin/dpkg-query" <<'EOF'

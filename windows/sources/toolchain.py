@@ -93,12 +93,15 @@ class PrivateApt:
             raise Stop(f"apt-get update could not read Debian's archive ({', '.join(self.uris) or 'none named'}): "
                        f"{last_error(out)}; the build root is made once with the network, then reused offline")
 
-    def listed(self, package, version):
-        """The index's paragraph of PACKAGE at VERSION, or None."""
-        out = self.run("apt-cache", "show", f"{package}={version}")
-        found = [p for p in sourcelock.paragraphs(out.stdout.splitlines())
-                 if p.get("Package") == package and p.get("Version") == version] if out.returncode == 0 else []
-        return found[0] if found else None
+    def listed(self, wanted):
+        """The index's paragraphs of WANTED ((package, version) pairs), by
+        pair; a pair that the index does not list is left out. One apt-cache
+        call for all: each call reads the whole index."""
+        out = self.run("apt-cache", "show", *(f"{p}={v}" for p, v in wanted))
+        found = {}
+        for p in sourcelock.paragraphs(out.stdout.splitlines()):
+            found.setdefault((p.get("Package"), p.get("Version")), p)
+        return {pair: found[pair] for pair in wanted if pair in found}
 
     def simulate(self, wanted):
         """{package: version} that installing WANTED (names, name=version,
@@ -139,8 +142,9 @@ def fetch(sources, dest, arch, lock=sourcelock.LOCK, roots_file=ROOTS_FILE, log=
     apt = PrivateApt(sources, arch, log)
     try:
         apt.update()
+        listed = apt.listed([(e.name, e.version) for e in entries])
         for e in entries:
-            if apt.listed(e.name, e.version) is None:
+            if (e.name, e.version) not in listed:
                 raise Stop(f"Debian's archive ({', '.join(apt.uris) or 'mmdebstrap’s default'}) does not list "
                            f"{e.name} {e.version}, which windows/sources.lock pins: {SNAPSHOT}")
         os.makedirs(dest, exist_ok=True)
@@ -190,11 +194,13 @@ def toolchain_pins(sources, names, versions, log=None):
         try:
             apt.update()
             wanted = [f"{n}={versions[n]}" if n in versions else n for n in names]
-            for package, version in brought_in(apt, wanted).items():
+            chosen = brought_in(apt, wanted)
+            listed = apt.listed(list(chosen.items()))
+            for package, version in chosen.items():
                 if found.get(package, (version,))[0] != version:
                     raise Stop(f"{package}: apt chooses {found[package][0]} for one processor and {version} "
                                f"for {arch}")
-                p = apt.listed(package, version)
+                p = listed[(package, version)]
                 deb = (p["SHA256"], int(p["Size"]), os.path.basename(p["Filename"]))
                 files = found.setdefault(package, (version, []))[1]
                 if deb not in files:
