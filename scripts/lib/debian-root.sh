@@ -171,7 +171,9 @@ debian_root_prune() {
 # DEBIAN_ROOT_DIR. The caller removes it with debian_root_remove.
 debian_root_unpack() {
     DEBIAN_ROOT_DIR=$(mktemp -d "${TMPDIR:-/var/tmp}/sonavi-root.XXXXXX") || return 1
-    debian_root_as_root tar --extract --file="$1" --directory="$DEBIAN_ROOT_DIR" \
+    # Device nodes cannot be made in a user namespace, and need not be:
+    # /dev is the host's, bound as the copy is entered.
+    debian_root_as_root tar --extract --file="$1" --directory="$DEBIAN_ROOT_DIR" --exclude='./dev/*' \
         --same-owner --same-permissions --numeric-owner --xattrs --xattrs-include='*' || {
         debian_root_remove "$DEBIAN_ROOT_DIR"
         return 1
