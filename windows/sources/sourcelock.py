@@ -11,8 +11,17 @@ scripts/build-windows, scripts/update-lock and scripts/release.
       named there; otherwise its files are linked together into --links.
   sourcelock.py toolchain [--log FILE]
       the installed toolchain packages against the lock
-  sourcelock.py update [--check] [--cache DIR]
-      scripts/update-lock
+  sourcelock.py update [--check] [--cache DIR] [NAME...]
+      scripts/update-lock: moves the entries named (every one without
+      names) to the newest versions served, and prints each old and new
+      version with the CVE ids between them; an entry not named keeps its
+      paragraph byte for byte. A toolchain package's name moves the whole
+      toolchain; a tarball's is only answered (it moves by hand); --check
+      only reports
+  sourcelock.py check-names NAME...
+      exit status 2 and one line when the lock has no entry of a NAME (before
+      scripts/update-lock makes its root); an unknown name stops update the
+      same way
   sourcelock.py toolchain-debs [--arch ARCH]
       "SHA256  FILE" of each locked toolchain .deb for ARCH (default: this
       machine's), for checking the build root's packages
@@ -134,12 +143,16 @@ def one_line(text):
     return " ".join(text.split())
 
 
-def read_lock(path):
+def read_text(path):
     try:
         with open(path, encoding="utf-8") as f:
-            return parse_lock(f.read(), path)
+            return f.read()
     except OSError as e:
         raise Stop(f"{path}: {e.strerror}")
+
+
+def read_lock(path):
+    return parse_lock(read_text(path), path)
 
 
 def parse_lock(text, path="windows/sources.lock"):
@@ -168,35 +181,82 @@ def folded(field, text):
                          break_long_words=False, break_on_hyphens=False)
 
 
-def header(path):
-    """The comment lines that open the lock, which stay as they are."""
-    lines = []
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            if not line.startswith("#"):
-                break
-            lines.append(line)
-    return "".join(lines)
+def render(e):
+    """E's paragraph as update-lock writes it."""
+    lines = [f"{NAME_FIELD[e.kind]}: {e.name}"]
+    if e.version:
+        lines.append(f"Version: {e.version}")
+    if e.kind == "debian":
+        lines.append(f"Release: {e.release}")
+    lines.append(folded("Why", e.why))
+    if e.origin:
+        lines.append(folded("Origin", e.origin))
+    if e.files:
+        lines.append("Checksums-Sha256:")
+        lines += [f" {sha} {size} {name}" for sha, size, name in e.files]
+    return "\n".join(lines) + "\n"
 
 
-def write_lock(path, entries):
-    out = [header(path)]
+def pieces(text):
+    """TEXT cut into pieces that join to it again, as (text, is an entry's
+    paragraph): each paragraph with its lines as written, and the blank lines
+    and comments around them; entries' paragraphs in parse_lock's order."""
+    out, block = [], []
+
+    def flush():
+        if block:
+            out.append(("".join(block), any(not line.startswith("#") for line in block)))
+            block.clear()
+
+    for line in text.splitlines(keepends=True):
+        if line.strip():
+            block.append(line)
+        else:
+            flush()
+            out.append((line, False))
+    flush()
+    return out
+
+
+def write_lock(path, text, entries):
+    """ENTRIES over TEXT, the lock as read. An entry that renders as its old
+    one does keeps its old text byte for byte, and so does all between
+    paragraphs: a hand-wrapped Why, or a paragraph from before a field was
+    added, is no change, and the lock's diff is what moved. An entry of a
+    name TEXT lacks goes after the last of its kind; one that ENTRIES lack is
+    left out. Returns whether the lock changed."""
+    def key(e):
+        return (e.kind, e.name)
+
+    new = {key(e): e for e in entries}
+    old = iter(parse_lock(text, path))
+    out, last_of_kind = [], {}
+    for piece, is_entry in pieces(text):
+        if not is_entry:
+            out.append(piece)
+            continue
+        was = next(old)
+        e = new.pop(key(was), None)
+        if e is None:
+            # Gone, with the blank line that parted it from the one before.
+            if out and not out[-1].strip():
+                out.pop()
+            continue
+        out.append(piece if render(e) == render(was) else render(e))
+        last_of_kind[e.kind] = len(out)
     for e in entries:
-        lines = [f"{NAME_FIELD[e.kind]}: {e.name}"]
-        if e.version:
-            lines.append(f"Version: {e.version}")
-        if e.kind == "debian":
-            lines.append(f"Release: {e.release}")
-        lines.append(folded("Why", e.why))
-        if e.origin:
-            lines.append(folded("Origin", e.origin))
-        if e.files:
-            lines.append("Checksums-Sha256:")
-            lines += [f" {sha} {size} {name}" for sha, size, name in e.files]
-        out.append("\n".join(lines) + "\n")
+        if key(e) in new:
+            at = last_of_kind.get(e.kind, len(out))
+            out[at:at] = ["\n", render(e)]
+            last_of_kind = {k: i + 2 if i >= at else i for k, i in last_of_kind.items()}
+            last_of_kind[e.kind] = at + 2
+    written = "".join(out)
+    if written == text:
+        return False
     with open(path + ".tmp", "w", encoding="utf-8") as f:
-        f.write("\n".join(out))
+        f.write(written)
     os.replace(path + ".tmp", path)
+    return True
 
 
 # --- finding the locked files -------------------------------------------------
@@ -585,9 +645,11 @@ def newer_listed(e, apts):
 
 
 def move_forward(e, apts, cache):
-    """E at the newest version that one of the releases serves, and that
-    version's changelog; a version listed before its files are served is
-    passed over, with a line that says so."""
+    """E at the newest version that one of the releases serves, that
+    version's changelog, and the newer versions passed over as ("VERSION
+    (Debian N)", why): the archive may list a version before it serves its
+    files. E itself when nothing newer is served."""
+    passed = []
     for version, files, release in newer_listed(e, apts):
         new = Entry(e.kind, e.name, version, e.why, e.origin, files, release)
         folder = cache_dir(cache, e.name, version)
@@ -596,83 +658,131 @@ def move_forward(e, apts, cache):
                 and all(os.path.isfile(paths[n]) and has(paths[n], s, z) for s, z, n in files)):
             paths, why = fetch(cache, new, apts[release])
             if why:
-                print(f"update-lock: {e.name} {version} ({release_name(release)}) is listed but cannot be "
-                      f"fetched: {why}; passed over")
+                passed.append((f"{version} ({release_name(release)})", why))
                 continue
         dsc = next(p for n, p in paths.items() if n.endswith(".dsc"))
-        return new, source_changelog(dsc)
+        return new, source_changelog(dsc), passed
     if not e.version:
         raise Stop(f"{e.name}: apt can fetch no version of it")
-    return e, None
+    return e, None, passed
 
 
 def release_apts(log=None, binaries=False):
     return {release: Apt(log, release, binaries and release == BUILD_ROOT_RELEASE) for release in RELEASES}
 
 
+class UnknownName(Stop):
+    """A name the lock has no entry of: a usage error (exit status 2)."""
+
+
+def named(entries, names, shown):
+    """The entries that NAMES name, in the lock's order; every one without
+    names."""
+    if not names:
+        return list(entries)
+    unknown = [n for n in dict.fromkeys(names) if n not in {e.name for e in entries}]
+    if unknown:
+        kinds = (("debian", "the sources"), ("tarball", "the tarball"), ("toolchain", "the toolchain's packages"))
+        has = [f"{what} {', '.join(e.name for e in entries if e.kind == kind)}" for kind, what in kinds
+               if any(e.kind == kind for e in entries)]
+        raise UnknownName(f"{shown} has no entry named {', '.join(unknown)}; it names {'; '.join(has)}")
+    return [e for e in entries if e.name in names]
+
+
+def shown_path(path):
+    return os.path.relpath(path, ROOT) if path.startswith(ROOT + os.sep) else path
+
+
+def repin_toolchain(entries, toolchain_file):
+    """The toolchain's entries anew, with a line for each: the hand-kept
+    versions of packages-toolchain.txt's packages, and all they bring into
+    the build root, found anew each time, each .deb pinned by content as
+    Debian 12's index lists it."""
+    old = {e.name: e for e in entries if e.kind == "toolchain"}
+    kept = {n: e for n, e in old.items() if DERIVED not in e.why}
+    text, why = debianarchive.archive_sources(BUILD_ROOT_RELEASE, ("deb",), without=ARCH_FIELDS)
+    if why:
+        raise Stop(f"no Debian archive to pin the toolchain from ({why})")
+    import toolchain  # which imports this module in turn
+    pins = toolchain.toolchain_pins(text, toolchain.toolchain_names(toolchain_file or toolchain.ROOTS_FILE),
+                                    {n: e.version for n, e in kept.items()})
+    out, lines = [], []
+    for name, version, files in pins:
+        was = old.get(name)
+        e = kept.get(name) or Entry("toolchain", name, why=f"brought into the build root by the toolchain ({DERIVED})")
+        out.append(Entry("toolchain", name, version, e.why, e.origin, files))
+        how = "moved by hand" if name in kept else "the version apt installs with the toolchain"
+        if not was or was.version != version:
+            how += f"; was {was.version if was else 'not locked'}"
+        lines.append(f"  {name}: {version} (the build root's toolchain: {how}; "
+                     f"the SHA-256 of its .deb for {', '.join(TOOLCHAIN_ARCHES)} written)")
+    for name in sorted(set(old) - {e.name for e in out}):
+        lines.append(f"  {name}: {old[name].version} (the build root's toolchain no longer brings it in: "
+                     f"taken out of the lock)")
+    return out, lines
+
+
 def update(args):
+    shown = shown_path(args.lock)
+    text = read_text(args.lock)
+    entries = parse_lock(text, args.lock)
+    moving = named(entries, args.names, shown)
     need_python_debian()
-    entries = read_lock(args.lock)
     apts = release_apts(binaries=not args.check)
     try:
-        online = all([apt.update() for apt in apts.values()])
+        sources = [e for e in moving if e.kind == "debian"]
         if args.check:
-            return check_for_updates(entries, apts, online)
-        if not online:
-            raise Stop("apt-get update failed (no network?); windows/sources.lock stays as it is")
-        # The toolchain: the hand-kept versions of packages-toolchain.txt's
-        # packages, and all they bring into the build root, found anew each
-        # time, each .deb pinned by content as Debian 12's index lists it.
-        old_versions = {e.name: e.version for e in entries}
-        kept = {e.name: e for e in entries if e.kind == "toolchain" and DERIVED not in e.why}
-        text, why = debianarchive.archive_sources(BUILD_ROOT_RELEASE, ("deb",), without=ARCH_FIELDS)
-        if why:
-            raise Stop(f"no Debian archive to pin the toolchain from ({why})")
-        import toolchain  # which imports this module in turn
-        pins = toolchain.toolchain_pins(text, toolchain.toolchain_names(args.toolchain or toolchain.ROOTS_FILE),
-                                        {n: e.version for n, e in kept.items()})
-        lines = []
-        others = [e for e in entries if e.kind != "toolchain"]
-        entries = others
-        for name, version, files in pins:
-            old = old_versions.get(name, "")
-            e = kept.get(name) or Entry("toolchain", name, why=f"brought into the build root by the toolchain ({DERIVED})")
-            entries.append(Entry("toolchain", name, version, e.why, e.origin, files))
-            how = "moved by hand" if name in kept else "the version apt installs with the toolchain"
-            if old != version:
-                how += f"; was {old or 'not locked'}"
-            lines.append(f"  {name}: {version} (the build root's toolchain: {how}; "
-                         f"the SHA-256 of its .deb for {', '.join(TOOLCHAIN_ARCHES)} written)")
-        for i, e in enumerate(entries):
-            old = old_versions.get(e.name, "")
-            if e.kind == "debian":
-                entries[i], changelog = move_forward(e, apts, args.cache)
-            elif e.kind == "toolchain":
-                continue
-            else:
-                lines.append(f"  {e.name}: {old} (a tarball: moved by hand, see its Origin)")
-                continue
-            lines.append(change_line(entries[i], old, changelog))
+            online = not sources or all([apt.update() for apt in apts.values()])
+            return check_for_updates(moving, apts, online, bool(args.names))
+        if sources and not all([apt.update() for apt in apts.values()]):
+            raise Stop(f"apt-get update failed (no network?); {shown} stays as it is")
+        lines, result = [], list(entries)
+        # Naming one of its packages moves the toolchain as a whole: apt's
+        # resolver chooses them together.
+        if not args.names or any(e.kind == "toolchain" for e in moving):
+            pins, lines = repin_toolchain(entries, args.toolchain)
+            result = [e for e in entries if e.kind != "toolchain"] + pins
+        for e in moving:
+            if e.kind == "tarball":
+                lines.append(f"  {e.name}: {e.version} (a tarball: moved by hand, see its Origin)")
+            elif e.kind == "debian":
+                new, changelog, passed = move_forward(e, apts, args.cache)
+                if new is e:
+                    why = ("nothing newer is served (" + "; ".join(f"{v}: {why}" for v, why in passed) + ")"
+                           if passed else "nothing newer is listed")
+                    lines.append(f"  {e.name}: {e.version} ({release_name(e.release)}), not moved: {why}")
+                    continue
+                for version, why in passed:
+                    print(f"update-lock: {e.name} {version} is listed but cannot be fetched: {why}; passed over")
+                result[result.index(e)] = new
+                lines.append(change_line(new, e.version, changelog))
     finally:
         for apt in apts.values():
             apt.close()
-    write_lock(args.lock, entries)
-    shown = os.path.relpath(args.lock, ROOT) if args.lock.startswith(ROOT + os.sep) else args.lock
-    print(f"update-lock: {shown} written; old -> new version and the CVE ids "
-          "Debian's changelogs name between them:")
+    if write_lock(args.lock, text, result):
+        print(f"update-lock: {shown} written; old -> new version and the CVE ids "
+              "Debian's changelogs name between them:")
+    else:
+        print(f"update-lock: {shown} stays as it is:")
     print("\n".join(lines))
 
 
-def check_for_updates(entries, apts, online):
-    """Prints, per Debian source, the newer versions that Debian 12 and 13
-    list, and whether the archive serves them; it only reports, and reads
-    nothing of this machine's own release."""
+def check_for_updates(entries, apts, online, named_only=False):
+    """Prints, per Debian source of ENTRIES, the newer versions that Debian 12
+    and 13 list, and whether the archive serves them; it only reports, and
+    reads nothing of this machine's own release. A named tarball or
+    toolchain package gets a line that says how it moves."""
     if not online:
         print("update-lock: could not check the Debian sources: apt-get update failed (no network?)")
         return
     print("update-lock: the Debian sources against what Debian's stable releases list "
           "(scripts/update-lock moves each to the newest that is served):")
     for e in entries:
+        if e.kind == "tarball" and named_only:
+            print(f"  {e.name}: {e.version} (a tarball: moved by hand, see its Origin)")
+        elif e.kind == "toolchain" and named_only:
+            print(f"  {e.name}: {e.version} (the build root's toolchain: not checked; "
+                  f"scripts/update-lock {e.name} pins the toolchain anew)")
         if e.kind != "debian":
             continue
         here = f"  {e.name}: {e.version} ({release_name(e.release)}) locked"
@@ -694,7 +804,9 @@ def check_for_updates(entries, apts, online):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("command", choices=["get", "toolchain", "toolchain-debs", "update", "build-root-suite"])
+    ap.add_argument("command", choices=["get", "toolchain", "toolchain-debs", "update", "check-names",
+                                        "build-root-suite"])
+    ap.add_argument("names", nargs="*", metavar="NAME", help="update, check-names: entries of the lock")
     ap.add_argument("--arch")
     ap.add_argument("--lock", default=LOCK)
     ap.add_argument("--root", default=ROOT)
@@ -703,9 +815,12 @@ def main():
     ap.add_argument("--log")
     ap.add_argument("--check", action="store_true")
     ap.add_argument("--toolchain", help="the toolchain's package list (default windows/packages-toolchain.txt)")
-    args = ap.parse_args()
+    # Names may follow the options.
+    args = ap.parse_intermixed_args()
     if args.command == "get" and not args.links:
         ap.error("get needs --links")
+    if args.names and args.command not in ("update", "check-names"):
+        ap.error(f"{args.command} takes no names")
     args.root = os.path.abspath(args.root)
 
     def say(message):
@@ -729,8 +844,13 @@ def main():
             arch = args.arch or subprocess.run(["dpkg", "--print-architecture"], capture_output=True,
                                                text=True).stdout.strip()
             print("\n".join(toolchain_debs(read_lock(args.lock), arch)))
+        elif args.command == "check-names":
+            named(read_lock(args.lock), args.names, shown_path(args.lock))
         else:
             update(args)
+    except UnknownName as e:
+        print(f"update-lock: {e}", file=sys.stderr)
+        sys.exit(2)
     except Stop as e:
         if args.command == "update" and args.check:
             print(f"update-lock: could not check: {e}")
