@@ -14,6 +14,9 @@
 # - update-lock looks in Debian 12 and 13, passes over a version whose files
 #   are not served, moves to the newest one that is, with its release, and
 #   names the CVEs in between; --check reports the same, changing nothing;
+# - update-lock NAME moves that entry alone, every other paragraph byte for
+#   byte as it was, says so of a named one that does not move, and stops on
+#   an unknown name with one line (status 2), the lock as it was;
 # - the sources archive is the same bytes twice and holds what the lock names;
 # - scripts/release refuses a work tree that differs from HEAD, and an
 #   executable built from another tree than HEAD's.
@@ -312,22 +315,25 @@ CASES
 
 # --- update-lock: in Debian 12, 1.0.3 listed but not served, 1.0.2 served; in
 # Debian 13, 1.1, served only later -------------------------------------------------------
-native() {  # VERSION: a native source package demo VERSION in $work/build
-  local v=$1 src=$work/build/demo-$1 entry
+native() {  # PACKAGE VERSION VERSION:CVE:SUITE...: a native source package in
+  # $work/build, its changelog those entries (newest first) up to VERSION
+  local pkg=$1 v=$2 src=$work/build/$1-$2 entry
+  shift 2
   mkdir -p "$src/debian/source"
   echo "3.0 (native)" >"$src/debian/source/format"
-  printf 'Source: demo\nMaintainer: Test <test@example.org>\n\nPackage: demo\nArchitecture: all\nDescription: test\n test\n' \
-    >"$src/debian/control"
-  for entry in 1.1:CVE-2025-0011:trixie 1.0.2:CVE-2024-0002:bookworm 1.0.1:CVE-2024-0001:bookworm; do
+  printf 'Source: %s\nMaintainer: Test <test@example.org>\n\nPackage: %s\nArchitecture: all\nDescription: test\n test\n' \
+    "$pkg" "$pkg" >"$src/debian/control"
+  for entry; do
     IFS=: read -r ev cve suite <<<"$entry"
     dpkg --compare-versions "$ev" le "$v" || continue
-    printf 'demo (%s) %s; urgency=medium\n\n  * Fix %s.\n\n -- Test <test@example.org>  Mon, 01 Jan 2024 00:00:00 +0000\n\n' \
-      "$ev" "$suite" "$cve"
+    printf '%s (%s) %s; urgency=medium\n\n  * Fix %s.\n\n -- Test <test@example.org>  Mon, 01 Jan 2024 00:00:00 +0000\n\n' \
+      "$pkg" "$ev" "$suite" "$cve"
   done >"$src/debian/changelog"
-  (cd "$work/build" && dpkg-source -b "demo-$v" >/dev/null 2>&1) || fail "dpkg-source could not build demo $v"
+  (cd "$work/build" && dpkg-source -b "$pkg-$v" >/dev/null 2>&1) || fail "dpkg-source could not build $pkg $v"
 }
-native 1.0.2
-native 1.1
+demo_changes=(1.1:CVE-2025-0011:trixie 1.0.2:CVE-2024-0002:bookworm 1.0.1:CVE-2024-0001:bookworm)
+native demo 1.0.2 "${demo_changes[@]}"
+native demo 1.1 "${demo_changes[@]}"
 mkdir -p "$work/archive/demo=1.0.2" && cp "$work/build"/demo_1.0.2.* "$work/archive/demo=1.0.2/"
 {
   printf 'Package: demo\nVersion: 1.0.3\nChecksums-Sha256:\n %s 10 demo_1.0.3.dsc\n\n' $zero
@@ -380,10 +386,8 @@ grep -qx "  fake-toolchain: 3 (the build root's toolchain: moved by hand; the SH
 grep -qx "  fake-runtime: 3 (the build root's toolchain: the version apt installs with the toolchain; was not locked; the SHA-256 of its .deb for amd64, arm64 written)" <<<"$out" ||
   fail "update should pin the runtime that the compiler brings in: $out"
 grep -q "libc-fake" "$work/update.lock" && fail "update should not pin the base system's C library"
-{
-  printf '# a test lock\n\nSource: demo\nVersion: 1.0.2\nRelease: bookworm\nWhy: a test package\nChecksums-Sha256:\n'
-  sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
-  printf '\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\nChecksums-Sha256:\n'
+pinned_toolchain() {  # the toolchain's paragraphs as update writes them
+  printf 'Package: fake-toolchain\nVersion: 3\nWhy: a test compiler\nChecksums-Sha256:\n'
   for arch in amd64 arm64; do
     printf ' %s 15 fake-toolchain_3_%s.deb\n' "$(printf '%s' fake-toolchain$arch | sha256sum | cut -c1-64)" $arch
   done
@@ -392,6 +396,12 @@ grep -q "libc-fake" "$work/update.lock" && fail "update should not pin the base 
   for arch in amd64 arm64; do
     printf ' %s 15 fake-runtime_3_%s.deb\n' "$(printf '%s' fake-runtime$arch | sha256sum | cut -c1-64)" $arch
   done
+}
+{
+  printf '# a test lock\n\nSource: demo\nVersion: 1.0.2\nRelease: bookworm\nWhy: a test package\nChecksums-Sha256:\n'
+  sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
+  echo
+  pinned_toolchain
 } | diff - "$work/update.lock" >/dev/null || fail "the lock update wrote: $(cat "$work/update.lock")"
 # The build root checks the .debs of this processor, and stops on one it has
 # no SHA-256 for.
@@ -404,6 +414,63 @@ out=$("$tools/sourcelock.py" toolchain-debs --arch s390x --lock "$work/update.lo
 [[ "$out" == *"fake-toolchain 3: windows/sources.lock names no SHA-256 of its .deb for s390x; run scripts/update-lock" ]] ||
   fail "toolchain-debs for s390x: $out"
 [ -f "$work/cache/downloads/demo/1.0.2/.complete" ] || fail "update should leave demo 1.0.2 in the cache"
+
+# Named entries move alone: a second source, other, with 2.0 served; demo
+# locked at 1.0.1 (1.0.2 served) or at 1.0.2 (nothing newer served). Both
+# paragraphs are as no update writes them (no Release, a Why wrapped by
+# hand), so one rewritten shows in the lock.
+native other 2.0 2.0:CVE-2025-0200:bookworm 1.0:CVE-2024-0100:bookworm
+mkdir -p "$work/archive/other=2.0" && cp "$work/build"/other_2.0.* "$work/archive/other=2.0/"
+{
+  printf 'Package: other\nVersion: 2.0\nChecksums-Sha256:\n'
+  sum "$work/build/other_2.0.dsc"; sum "$work/build/other_2.0.tar.xz"
+} >"$work/showsrc.bookworm.other"
+names_lock() {  # DEMO_VERSION OTHER_VERSION TOOLCHAIN (plain or pinned)
+  printf '# a test lock\n\nSource: demo\nVersion: %s\nWhy: a test package,\n wrapped by hand\nChecksums-Sha256:\n' "$1"
+  if [ "$1" = 1.0.2 ]; then
+    sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
+  else
+    printf ' %s 10 demo_%s.dsc\n' $zero "$1"
+  fi
+  if [ "$2" = 2.0 ]; then
+    printf '\nSource: other\nVersion: 2.0\nRelease: bookworm\nWhy: a second test package\nChecksums-Sha256:\n'
+    sum "$work/build/other_2.0.dsc"; sum "$work/build/other_2.0.tar.xz"
+  else
+    printf '\nSource: other\nVersion: 1.0\nWhy: a second\n test package\nChecksums-Sha256:\n %s 10 other_1.0.dsc\n' $zero
+  fi
+  printf '\nTarball: extra\nVersion: 2\nWhy: a test tarball\nOrigin: the test\nChecksums-Sha256:\n'
+  sum "$files/extra-2.tar.xz"
+  echo
+  if [ "$3" = pinned ]; then pinned_toolchain; else printf 'Package: fake-toolchain\nVersion: 3\nWhy: a test compiler\n'; fi
+}
+# Each case: NAMES|the lock before|status|the lock after|the lines printed
+# (\n between; LOCK the lock's path).
+while IFS='|' read -r names before want_rc after want; do
+  names_lock $before >"$work/names.lock"
+  rc=0
+  # shellcheck disable=SC2086 # NAMES are words
+  out=$(FAKE_APT=serve "$tools/sourcelock.py" update --lock "$work/names.lock" --toolchain "$work/toolchain.txt" \
+    --cache "$work/cache" $names 2>&1) || rc=$?
+  want=${want//LOCK/$work/names.lock}
+  [ "$rc" = "$want_rc" ] && [ "$out" = "${want//\\n/$'\n'}" ] ||
+    fail "update $names: wanted (status $want_rc)
+${want//\\n/$'\n'}
+got (status $rc)
+$out"
+  names_lock $after | cmp -s - "$work/names.lock" ||
+    fail "update $names: the lock should be names_lock $after: $(diff <(names_lock $after) "$work/names.lock")"
+done <<'CASES'
+other|1.0.1 1.0 plain|0|1.0.1 2.0 plain|update-lock: LOCK written; old -> new version and the CVE ids Debian's changelogs name between them:\n  other: 1.0 -> 2.0: CVE-2025-0200
+demo|1.0.2 1.0 plain|0|1.0.2 1.0 plain|update-lock: LOCK stays as it is:\n  demo: 1.0.2 (Debian 12), not moved: nothing newer is served (1.1 (Debian 13): 404 Not Found: the archive lists it but does not serve its files; 1.0.3 (Debian 12): 404 Not Found: the archive lists it but does not serve its files)
+other nosuch|1.0.1 1.0 plain|2|1.0.1 1.0 plain|update-lock: LOCK has no entry named nosuch; it names the sources demo, other; the tarball extra; the toolchain's packages fake-toolchain
+extra|1.0.1 1.0 plain|0|1.0.1 1.0 plain|update-lock: LOCK stays as it is:\n  extra: 2 (a tarball: moved by hand, see its Origin)
+fake-toolchain|1.0.1 1.0 plain|0|1.0.1 1.0 pinned|update-lock: LOCK written; old -> new version and the CVE ids Debian's changelogs name between them:\n  fake-toolchain: 3 (the build root's toolchain: moved by hand; the SHA-256 of its .deb for amd64, arm64 written)\n  fake-runtime: 3 (the build root's toolchain: the version apt installs with the toolchain; was not locked; the SHA-256 of its .deb for amd64, arm64 written)
+CASES
+# The script stops on an unknown name before it makes its root.
+rc=0
+out=$(FAKE_APT=loud "$tools/../../scripts/update-lock" --check nosuch 2>&1) || rc=$?
+[ "$rc" = 2 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == "update-lock: windows/sources.lock has no entry named nosuch; it names the sources "* ]] ||
+  fail "scripts/update-lock --check nosuch: wanted one line and status 2, got (status $rc): $out"
 
 # Once Debian 13 serves 1.1, the source moves there.
 mkdir -p "$work/archive/demo=1.1" && cp "$work/build"/demo_1.1.* "$work/archive/demo=1.1/"
