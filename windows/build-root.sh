@@ -29,9 +29,11 @@ package_names() { grep -v '^#' "$1" | awk 'NF {print $1}' | sort -u; }
 # DEBIAN_ROOT_IMAGE; dies with the line that says why it cannot be.
 build_root_image() {
   local packages pinned
-  mapfile -t packages < <(package_names "$ROOT/windows/packages-build.txt")
-  # The toolchain's .debs for this processor, as the lock pins them.
+  # The toolchain's .debs for this processor, as the lock pins them; a
+  # package that it pins goes in only as its pinned .deb.
   pinned=$("$ROOT/windows/sources/sourcelock.py" toolchain-debs 2>&1) || die "${pinned##*ERROR: }"
+  mapfile -t packages < <(package_names "$ROOT/windows/packages-build.txt" |
+    grep -vxF -f <(sed 's/^[0-9a-f]*  \([^_]*\)_.*/\1/' <<<"$pinned"))
   debian_root_image --debs "$pinned" "$ROOT/windows/sources/toolchain.py" fetch --log "$LOG" -- \
     "$SONAVI_ROOTS_DIR" build "$BUILD_ROOT_SUITE" "$LOG.root" say "${packages[@]}" || {
     [ ! -f "$LOG.root" ] || { cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"; }
@@ -52,10 +54,12 @@ lock_root_image() {
 run_in_root() {
   local image=$1 rc=0
   shift
-  debian_root_unpack "$image" || die "could not unpack $image into ${TMPDIR:-/var/tmp}"
+  debian_root_copy || die "cannot make a folder in ${TMPDIR:-/var/tmp}"
   RUN_ROOT_DIR=$DEBIAN_ROOT_DIR
   trap 'debian_root_remove "$RUN_ROOT_DIR"' EXIT
-  trap 'exit 130' INT TERM HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM HUP
+  debian_root_unpack "$image" "$RUN_ROOT_DIR" || die "$DEBIAN_ROOT_WHY"
   # The tree, the cache and the locked files at hand are seen inside at the
   # same paths,
   local opts=(--bind "$ROOT" --bind "$CACHE") sources

@@ -23,6 +23,10 @@ case ":$PATH:" in *:/sbin:*) ;; *) PATH=$PATH:/sbin ;; esac
 
 # An image not used for this long, made for other inputs, is removed.
 DEBIAN_ROOT_KEEP_DAYS=${DEBIAN_ROOT_KEEP_DAYS:-14}
+# How mmdebstrap makes every image: the apt variant, kept as a tarball with
+# apt's lists. Part of every image's key.
+DEBIAN_ROOT_OPTIONS=(--variant=apt --format=tar --skip=cleanup/apt/lists)
+DEBIAN_ROOT_RECIPE="mmdebstrap ${DEBIAN_ROOT_OPTIONS[*]}; unpacked without ./dev/*"
 
 # debian_root_sources SUITE: the archive a root of SUITE is made from, as
 # deb822 paragraphs: SONAVI_DEBIAN_MIRROR, or the Debian archive that this
@@ -68,7 +72,7 @@ debian_root_as_root() {
 # DEBIAN_ROOT_WHY holds the one line that says why and it returns 1;
 # mmdebstrap's output is in LOG.
 debian_root_image() {
-    local debs_key='' debs_cmd=() sources key tmp why mode=root
+    local debs_key='' debs_cmd=() sources key tmp input why mode=root
     if [[ $1 == --debs ]]; then
         debs_key=$2
         shift 2
@@ -82,7 +86,7 @@ debian_root_image() {
         DEBIAN_ROOT_WHY="$(cat "$log.why")"; rm -f "$log.why"; return 1; }
     [[ ! -s $log.why ]] || $say "$(cat "$log.why")"
     rm -f "$log.why"
-    key=$(printf '%s\n' "$suite" "$@" "$sources" "$debs_key" | sha256sum | cut -c1-12)
+    key=$(printf '%s\n' "$DEBIAN_ROOT_RECIPE" "$suite" "$@" "$sources" "$debs_key" | sha256sum | cut -c1-12)
     DEBIAN_ROOT_IMAGE=$images/$kind-$key.tar
     if [[ -f $DEBIAN_ROOT_IMAGE ]]; then
         # Its time tells the prune that it is still in use.
@@ -97,27 +101,34 @@ debian_root_image() {
     [[ -z $why ]] || { DEBIAN_ROOT_WHY=$why; return 1; }
     [[ $(id -u) -eq 0 ]] || mode=unshare
     mkdir -p "$images"
-    tmp=$(mktemp -d "$images/.$kind-$key.XXXXXX")
-    # Read by mmdebstrap's unshared user too.
-    chmod a+rx "$tmp"
-    local opts=(--variant=apt --mode="$mode" --format=tar --skip=cleanup/apt/lists) mirror=()
+    # The image is written beside its place, so that the rename is one step;
+    # what mmdebstrap reads in its user namespace, as a subordinate id, lies
+    # in a folder that anyone may read, as a home folder may not be.
+    tmp=$(mktemp -d "$images/.$kind-$key.XXXXXX") && input=$(mktemp -d "${TMPDIR:-/var/tmp}/sonavi-make.XXXXXX") &&
+        chmod a+rx "$input" || { DEBIAN_ROOT_WHY="cannot make a folder in $images or ${TMPDIR:-/var/tmp}"; return 1; }
+    local opts=("${DEBIAN_ROOT_OPTIONS[@]}" --mode="$mode") mirror=()
     if [[ -n $sources ]]; then
         # mmdebstrap reads a deb822 archive from a file.
-        mirror=("$tmp/archive.sources")
-        printf '%s\n' "$sources" >"$tmp/archive.sources"
-        chmod a+r "$tmp/archive.sources"
+        mirror=("$input/archive.sources")
+        printf '%s\n' "$sources" >"$input/archive.sources"
+        chmod a+r "$input/archive.sources"
     fi
     [[ $# -eq 0 ]] || opts+=(--include="$(IFS=,; echo "$*")")
     if [[ ${#debs_cmd[@]} -gt 0 ]]; then
         local list deb
-        mkdir "$tmp/debs"
-        [[ -n $sources ]] || debian_root_default_sources "$mode" "$suite" "$tmp" >"$tmp/archive.list"
-        if ! list=$("${debs_cmd[@]}" "${mirror[0]:-$tmp/archive.list}" "$tmp/debs"); then
-            DEBIAN_ROOT_WHY=${list:-"${debs_cmd[0]} failed"}
-            rm -rf "$tmp"
+        mkdir "$input/debs"
+        if [[ -z $sources ]]; then
+            debian_root_default_sources "$mode" "$suite" "$input" >"$input/archive.list"
+            [[ -s $input/archive.list ]] || {
+                DEBIAN_ROOT_WHY="mmdebstrap names no default archive for $suite to fetch the toolchain from: name one in SONAVI_DEBIAN_MIRROR (\"URI [SECURITY_URI]\")"
+                rm -rf "$tmp" "$input"; return 1; }
+        fi
+        if ! list=$("${debs_cmd[@]}" "${mirror[0]:-$input/archive.list}" "$input/debs" 2>"$input/errors"); then
+            DEBIAN_ROOT_WHY=${list:-"${debs_cmd[0]} failed: $(tail -n 1 "$input/errors")"}
+            rm -rf "$tmp" "$input"
             return 1
         fi
-        chmod -R a+rX "$tmp/debs"
+        chmod -R a+rX "$input/debs"
         # Installed as they are, and seen inside the root through Debian's
         # own hook.
         while IFS= read -r deb; do opts+=(--include="$deb"); done <<<"$list"
@@ -126,14 +137,15 @@ debian_root_image() {
     $say "making the image of the Debian $suite root, $DEBIAN_ROOT_IMAGE (a few minutes, once) ..."
     if mmdebstrap "${opts[@]}" "$suite" "$tmp/image.tar" ${mirror[@]+"${mirror[@]}"} >"$log" 2>&1 </dev/null &&
         mv --no-target-directory "$tmp/image.tar" "$DEBIAN_ROOT_IMAGE"; then
-        rm -rf "$tmp"
+        rm -rf "$tmp" "$input"
         $say "made $DEBIAN_ROOT_IMAGE"
         debian_root_prune "$images" "$kind" "$say"
         return 0
     fi
-    rm -rf "$tmp"
-    # mmdebstrap's own last error line, quoted, and where the rest is.
-    DEBIAN_ROOT_WHY="mmdebstrap could not make the Debian $suite root; it said: $(grep -E '^E: ' "$log" | tail -n 1 | cut -c4-) (its whole output: $log)"
+    rm -rf "$tmp" "$input"
+    # mmdebstrap's first error line is the cause; those after it say only
+    # that it stopped. Quoted, with where the rest is.
+    DEBIAN_ROOT_WHY="mmdebstrap could not make the Debian $suite root; it said: $(grep -m 1 -E '^E: ' "$log" | cut -c4-) (its whole output: $log)"
     return 1
 }
 
@@ -151,33 +163,46 @@ debian_root_default_sources() {
 }
 
 # debian_root_prune IMAGES KIND SAY: removes the images of KIND made for other
-# inputs that no run has used for DEBIAN_ROOT_KEEP_DAYS days (about 400 MB
-# each), and what a killed make left a day ago. Always safe: a run unpacks its
-# own copy first and needs the image no more, and one that is reading it
-# still reads the file it opened.
+# inputs that no run has used for DEBIAN_ROOT_KEEP_DAYS days (about 1 GB
+# each), and what a make killed a day ago left. Safe: a run touches its image
+# as it takes it, then unpacks its own copy and needs the image no more, and
+# one that is reading it still reads the file it opened.
 debian_root_prune() {
     local file
-    while IFS= read -r -d '' file; do
-        rm -f "$file" && $3 "removed $file, an image that no run has used for $DEBIAN_ROOT_KEEP_DAYS days"
-    done < <(find "$1" -maxdepth 1 -type f -name "$2-*.tar" -mtime "+$DEBIAN_ROOT_KEEP_DAYS" -print0)
-    # What a killed make left: its folder, untouched for a day.
+    while IFS= read -r file; do
+        $3 "removed $file, an image that no run has used for $DEBIAN_ROOT_KEEP_DAYS days"
+    done < <(find "$1" -maxdepth 1 -type f -name "$2-*.tar" -mtime "+$DEBIAN_ROOT_KEEP_DAYS" -print -delete)
     while IFS= read -r -d '' file; do
         debian_root_remove "$file" && $3 "removed $file, what a make killed a day ago left"
     done < <(find "$1" -mindepth 1 -maxdepth 1 -type d -name ".$2-*" -mmin +1440 -print0)
 }
 
-# debian_root_unpack IMAGE: a private copy of the root in IMAGE, in a new
-# folder under TMPDIR (or /var/tmp, which is on disk), named in
-# DEBIAN_ROOT_DIR. The caller removes it with debian_root_remove.
+# debian_root_copy: a new folder for a private copy of a root, under TMPDIR
+# (or /var/tmp, which is on disk), in DEBIAN_ROOT_DIR. The caller sets its
+# trap to remove it (debian_root_remove) before it unpacks anything there.
+# Copies that a killed run (kill -9, a crash) left a day ago are removed
+# first: no run takes that long.
+debian_root_copy() {
+    local tmp=${TMPDIR:-/var/tmp} old
+    while IFS= read -r -d '' old; do
+        debian_root_remove "$old"
+    done < <(find "$tmp" -mindepth 1 -maxdepth 1 -type d \( -name 'sonavi-root.*' -o -name 'sonavi-make.*' \) \
+        -user "$(id -u)" -mmin +1440 -print0 2>/dev/null)
+    DEBIAN_ROOT_DIR=$(mktemp -d "$tmp/sonavi-root.XXXXXX")
+}
+
+# debian_root_unpack IMAGE DIR: the root in IMAGE unpacked into the empty
+# folder DIR (debian_root_copy). On failure DEBIAN_ROOT_WHY says why.
 debian_root_unpack() {
-    DEBIAN_ROOT_DIR=$(mktemp -d "${TMPDIR:-/var/tmp}/sonavi-root.XXXXXX") || return 1
+    local out
     # Device nodes cannot be made in a user namespace, and need not be:
     # /dev is the host's, bound as the copy is entered.
-    debian_root_as_root tar --extract --file="$1" --directory="$DEBIAN_ROOT_DIR" --exclude='./dev/*' \
-        --same-owner --same-permissions --numeric-owner --xattrs --xattrs-include='*' || {
-        debian_root_remove "$DEBIAN_ROOT_DIR"
-        return 1
-    }
+    out=$(debian_root_as_root tar --extract --file="$1" --directory="$2" --exclude='./dev/*' \
+        --same-owner --same-permissions --numeric-owner --xattrs --xattrs-include='*' 2>&1) &&
+        # Its age tells debian_root_copy that it is in use.
+        debian_root_as_root touch "$2" && return 0
+    DEBIAN_ROOT_WHY="could not unpack $1 into $2: $(tail -n 1 <<<"$out")"
+    return 1
 }
 
 # debian_root_remove DIR...: removes private roots, whose files belong to the

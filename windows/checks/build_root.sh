@@ -60,7 +60,8 @@ if [[ " $* " == *" --variant=custom "* ]]; then
     for hook in "${setup[@]}"; do sh -c "$hook" exec "${positional[1]}"; done
     exit 1
 fi
-if [[ -n ${FAKE_OUTPUT:-} ]]; then printf '%s\n' "$FAKE_OUTPUT"; exit 1; fi
+# As the real one, it ends a failure with a line of its own.
+if [[ -n ${FAKE_OUTPUT:-} ]]; then printf '%s\nE: mmdebstrap failed to run\n' "$FAKE_OUTPUT"; exit 1; fi
 sleep "${FAKE_SLOW:-0}"
 root=$(mktemp -d)
 mkdir -p "$root/etc" "$root/proc"
@@ -96,6 +97,7 @@ rm -rf "$images"
 FAKE_OUTPUT=$'I: doing things\nE: cannot find package gcc\nI: cleaning up' image
 check "mmdebstrap fails: $LINE" test "$LINE" = "mmdebstrap could not make the Debian bookworm root; it said: cannot find package gcc (its whole output: $work/log)"
 check "mmdebstrap fails: nothing is left" only ""
+check "mmdebstrap fails: nothing is left of what it read" test -z "$(ls -A "$TMPDIR")"
 # A PATH with what debian_root_image needs, but mmdebstrap.
 mkdir -p "$work/bare"
 for tool in sha256sum cut cat rm mkdir mktemp; do ln -s "$(command -v "$tool")" "$work/bare/$tool"; done
@@ -118,8 +120,9 @@ check "two runs at once: one image and nothing else" only "$(basename "$(cut -d'
 
 # --- a run's copy ---------------------------------------------------------------
 image
-debian_root_unpack "$DEBIAN_ROOT_IMAGE"
+debian_root_copy
 copy=$DEBIAN_ROOT_DIR
+debian_root_unpack "$DEBIAN_ROOT_IMAGE" "$copy"
 check "a run's copy is unpacked" test -f "$copy/etc/made-with"
 # Another run replaces the image, a prune removes it: the copy stays whole.
 touch -d '30 days ago' "$DEBIAN_ROOT_IMAGE"
@@ -143,6 +146,14 @@ if [[ $(id -u) -eq 0 ]]; then
 fi
 debian_root_remove "$copy"
 check "a run's copy is removed afterwards" test ! -e "$copy"
+# What a killed run (kill -9) left a day ago goes as the next run makes its
+# copy; a copy in use stays.
+debian_root_copy && busy=$DEBIAN_ROOT_DIR && debian_root_unpack "$DEBIAN_ROOT_IMAGE" "$busy"
+mkdir -p "$TMPDIR/sonavi-root.killed/etc" && touch -d '2 days ago' "$TMPDIR/sonavi-root.killed"
+debian_root_copy
+check "a copy a killed run left is removed, one in use kept" \
+    test ! -e "$TMPDIR/sonavi-root.killed" -a -f "$busy/etc/made-with" -a -d "$DEBIAN_ROOT_DIR"
+debian_root_remove "$busy" "$DEBIAN_ROOT_DIR"
 
 # --- the toolchain's .debs -------------------------------------------------------
 # A small archive of real .debs: an essential package and apt (the base

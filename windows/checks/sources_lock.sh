@@ -216,16 +216,15 @@ done
 cmp -s "$fetched/demo_1.0-1.dsc" "$files/demo_1.0-1.dsc" || fail "the cache holds another demo_1.0-1.dsc"
 
 # --- the private list of Apt: debianarchive.py's paragraphs of the release (its
-# own check, debian_archive.sh, reads hosts' apt set-ups), the binary lists of
-# every processor ------------------------------------------------------------------------
-# Each case: "CASE name|RELEASE|BINARIES (yes/no)|HOST (the host's archive or
+# own check, debian_archive.sh, reads hosts' apt set-ups) ------------------
+# Each case: "CASE name|RELEASE|HOST (the host's archive or
 # none)|SONAVI_DEBIAN_MIRROR", then the list wanted, or the line that stops it.
-apt_list() {  # apt_list RELEASE BINARIES HOST
+apt_list() {  # apt_list RELEASE HOST
   (cd "$tools" && /usr/bin/python3 -B -c 'import os, sys, debianarchive, sourcelock
-release, binaries, host = sys.argv[1:]
+release, host = sys.argv[1:]
 main = ("http://mirror.example/debian/", [("Architectures", "amd64"), ("Signed-By", "/k.gpg"), ("Check-Valid-Until", "no")])
 debianarchive.host_archives = lambda types: (main, None, None) if host == "host" else (None, None, "it names no archive")
-apt = sourcelock.Apt(release=release, binaries=binaries == "yes")
+apt = sourcelock.Apt(release=release)
 apt.run = lambda *args, **kwargs: (True, "")
 try:
     apt.update()
@@ -237,10 +236,10 @@ finally:
     apt.close()' "$@")
 }
 check_apt_lists() {
-  local name="" release binaries host mirror want="" line got
+  local name="" release host mirror want="" line got
   finish() {
     [ -n "$name" ] || return 0
-    got=$(SONAVI_DEBIAN_MIRROR=$mirror apt_list "$release" "$binaries" "$host")
+    got=$(SONAVI_DEBIAN_MIRROR=$mirror apt_list "$release" "$host")
     [ "$got" = "$want" ] || fail "the private apt list, $name: got
 $got
 wanted
@@ -248,14 +247,14 @@ $want"
   }
   while IFS= read -r line; do
     case $line in
-      "CASE "*) finish; IFS='|' read -r name release binaries host mirror <<<"${line#CASE }"; want="" ;;
+      "CASE "*) finish; IFS='|' read -r name release host mirror <<<"${line#CASE }"; want="" ;;
       *) want+=${want:+$'\n'}$line ;;
     esac
   done
   finish
 }
 check_apt_lists <<'CASES'
-CASE Debian 12's sources: the host's options all kept|bookworm|no|host|
+CASE Debian 12's sources: the host's options all kept|bookworm|host|
 Types: deb-src
 URIs: http://mirror.example/debian/
 Suites: bookworm bookworm-updates
@@ -271,21 +270,23 @@ Components: main
 Architectures: amd64
 Signed-By: /k.gpg
 Check-Valid-Until: no
-CASE Debian 13's sources and packages, of every processor|trixie|yes|host|
-Types: deb-src deb
+CASE Debian 13's sources, from the same archive|trixie|host|
+Types: deb-src
 URIs: http://mirror.example/debian/
 Suites: trixie trixie-updates
 Components: main
+Architectures: amd64
 Signed-By: /k.gpg
 Check-Valid-Until: no
 
-Types: deb-src deb
+Types: deb-src
 URIs: http://mirror.example/debian-security/
 Suites: trixie-security
 Components: main
+Architectures: amd64
 Signed-By: /k.gpg
 Check-Valid-Until: no
-CASE SONAVI_DEBIAN_MIRROR|bookworm|no|none|http://snapshot.example/debian http://snapshot.example/debian-security
+CASE SONAVI_DEBIAN_MIRROR|bookworm|none|http://snapshot.example/debian http://snapshot.example/debian-security
 Types: deb-src
 URIs: http://snapshot.example/debian
 Suites: bookworm bookworm-updates
@@ -295,7 +296,7 @@ Types: deb-src
 URIs: http://snapshot.example/debian-security
 Suites: bookworm-security
 Components: main
-CASE no Debian archive|bookworm|no|none|
+CASE no Debian archive|bookworm|none|
 this machine's apt set-up names no Debian archive to fetch sources from (it names no archive); name Debian's archive in SONAVI_DEBIAN_MIRROR ("URI [SECURITY_URI]")
 CASES
 

@@ -339,13 +339,10 @@ class Apt:
     and cache of their own in a temporary folder: the system's apt
     configuration stays as it is, and its sources.list is not read."""
 
-    def __init__(self, log=None, release=BUILD_ROOT_RELEASE, binaries=False):
+    def __init__(self, log=None, release=BUILD_ROOT_RELEASE):
         self.dir = tempfile.mkdtemp(prefix="sonavi-apt-")
         self.log = log
         self.release = release
-        # The binary packages too, of TOOLCHAIN_ARCHES, as if none were
-        # installed: what a new root of this release gets.
-        self.binaries = binaries
         self.updated = None
 
     def close(self):
@@ -356,9 +353,6 @@ class Apt:
                 "-o", f"Dir::Etc::SourceParts={self.dir}/sources.list.d",
                 "-o", f"Dir::State::Lists={self.dir}/lists",
                 "-o", f"Dir::Cache={self.dir}/cache"]
-        if self.binaries:
-            opts += ["-o", f"Dir::State::status={self.dir}/status",
-                     "-o", "APT::Architectures=" + ",".join(TOOLCHAIN_ARCHES)]
         try:
             out = subprocess.run([tool, *opts, *args], cwd=cwd, capture_output=True, text=True)
         except OSError as e:
@@ -372,16 +366,10 @@ class Apt:
     def update(self):
         """Reads the lists once; False when that failed (offline)."""
         if self.updated is None:
-            # The binary lists are of every processor of TOOLCHAIN_ARCHES,
-            # whichever the host's entry names.
-            text, why = debianarchive.archive_sources(
-                self.release, ("deb-src", "deb") if self.binaries else ("deb-src",),
-                without=ARCH_FIELDS if self.binaries else ())
+            text, why = debianarchive.archive_sources(self.release, ("deb-src",))
             if why:
                 raise Stop(f"this machine's apt set-up names no Debian archive to fetch sources from ({why}); "
                            f"name Debian's archive in SONAVI_DEBIAN_MIRROR (\"URI [SECURITY_URI]\")")
-            if self.binaries:
-                open(os.path.join(self.dir, "status"), "w").close()
             for d in ("lists/partial", "cache/archives/partial", "sources.list.d"):
                 os.makedirs(os.path.join(self.dir, d))
             with open(os.path.join(self.dir, "sources.list.d", "debian.sources"), "w", encoding="utf-8",
@@ -391,28 +379,6 @@ class Apt:
             ok, text = self.run("apt-get", "update")
             self.updated = ok and not re.search(r"^(Err:|W: Failed to fetch)", text, re.M)
         return self.updated
-
-    def debs(self, package, version):
-        """The .debs of a binary package's version that the lists name, one
-        per processor of TOOLCHAIN_ARCHES (one for "all"), as (sha256, size,
-        file name)."""
-        found = {}
-        for arch in TOOLCHAIN_ARCHES:
-            ok, text = self.run("apt-cache", "show", f"{package}:{arch}={version}")
-            for p in paragraphs(text.splitlines()) if ok else ():
-                if p.get("Package") == package and p.get("Version") == version and "SHA256" in p:
-                    name = os.path.basename(p["Filename"])
-                    found[name] = (p["SHA256"], int(p["Size"]), name)
-        return sorted(found.values(), key=lambda f: f[2])
-
-    def show(self, package, version=None):
-        """A binary package's paragraph in the lists for the first of
-        TOOLCHAIN_ARCHES: of VERSION, or the newest; None if none is listed."""
-        spec = f"{package}:{TOOLCHAIN_ARCHES[0]}" + (f"={version}" if version else "")
-        ok, text = self.run("apt-cache", "show", spec)
-        found = [p for p in paragraphs(text.splitlines()) if ok and p.get("Package") == package
-                 and "Version" in p and (not version or p["Version"] == version)]
-        return max(found, key=lambda p: Version(p["Version"]), default=None)
 
     def served(self, package, version):
         """None when the archive serves the version (its .dsc is fetched to
@@ -667,8 +633,8 @@ def move_forward(e, apts, cache):
     return e, None, passed
 
 
-def release_apts(log=None, binaries=False):
-    return {release: Apt(log, release, binaries and release == BUILD_ROOT_RELEASE) for release in RELEASES}
+def release_apts(log=None):
+    return {release: Apt(log, release) for release in RELEASES}
 
 
 class UnknownName(Stop):
@@ -728,7 +694,7 @@ def update(args):
     entries = parse_lock(text, args.lock)
     moving = named(entries, args.names, shown)
     need_python_debian()
-    apts = release_apts(binaries=not args.check)
+    apts = release_apts()
     try:
         sources = [e for e in moving if e.kind == "debian"]
         if args.check:

@@ -132,13 +132,7 @@ def fetch(sources, dest, arch, lock=sourcelock.LOCK, roots_file=ROOTS_FILE, log=
     if unpinned:
         raise Stop(f"windows/sources.lock does not pin {', '.join(unpinned)}, which the toolchain "
                    f"(windows/packages-toolchain.txt) is made of: run scripts/update-lock")
-    files = {}
-    for e in entries:
-        debs = [(sha, name) for sha, _, name in e.files if name.endswith((f"_{arch}.deb", "_all.deb"))]
-        if len(debs) != 1:
-            raise Stop(f"{e.name} {e.version}: windows/sources.lock names no SHA-256 of its .deb for {arch}; "
-                       f"run scripts/update-lock")
-        files[e.name] = debs[0]
+    files = {e.name: tuple(line.split("  ")) for e, line in zip(entries, sourcelock.toolchain_debs(entries, arch))}
     apt = PrivateApt(sources, arch, log)
     try:
         apt.update()

@@ -14,12 +14,19 @@ UIA_ROOT_SUITE=trixie
 UIA_ROOT_PACKAGES=(wine wine64 xvfb xdotool x11-utils fonts-wine imagemagick)
 
 # uia_root: a private copy of the Wine root, whose image is made first if
-# need be; its folder in DEBIAN_ROOT_DIR, or DEBIAN_ROOT_WHY.
+# need be, in UIA_COPY, removed by uia_remove (also by the caller's cleanup
+# when the run is stopped); or DEBIAN_ROOT_WHY.
+UIA_COPY=
 uia_root() {
   debian_root_image "$SONAVI_ROOTS_DIR" "wine-$UIA_ROOT_SUITE" "$UIA_ROOT_SUITE" \
     "$OUT/uia-root.log" uia_say "${UIA_ROOT_PACKAGES[@]}" || return 1
-  debian_root_unpack "$DEBIAN_ROOT_IMAGE" ||
-    { DEBIAN_ROOT_WHY="could not unpack $DEBIAN_ROOT_IMAGE into ${TMPDIR:-/var/tmp}"; return 1; }
+  debian_root_copy || { DEBIAN_ROOT_WHY="cannot make a folder in ${TMPDIR:-/var/tmp}"; return 1; }
+  UIA_COPY=$DEBIAN_ROOT_DIR
+  debian_root_unpack "$DEBIAN_ROOT_IMAGE" "$UIA_COPY"
+}
+uia_remove() {
+  [ -z "$UIA_COPY" ] || debian_root_remove "$UIA_COPY"
+  UIA_COPY=
 }
 uia_say() { echo "  $*"; }
 
@@ -39,12 +46,13 @@ uia_checks() {
   local exe tree dir out=$OUT/uia focus
   exe=$(realpath "$1") tree=$(realpath "$2")
   [ -f "$tree" ] || { fail "UI Automation: no reader at $2"; return; }
-  uia_root || { fail "UI Automation: no Wine 10 root: $DEBIAN_ROOT_WHY"; return; }
-  dir=$DEBIAN_ROOT_DIR
+  uia_root || { uia_remove; fail "UI Automation: no Wine 10 root: $DEBIAN_ROOT_WHY"; return; }
   mkdir -p "$out"
-  debian_root_run "$dir" --bind "$ROOT" --bind "$(dirname "$exe")" --bind "$(dirname "$tree")" \
-    --bind "$out" -- /bin/bash "$UIA_DIR/uia-run.sh" "$exe" "$tree" "$out" >"$out/run.log" 2>&1
-  debian_root_remove "$dir"
+  # A failed run is told by the checks below, from what it wrote.
+  debian_root_run "$UIA_COPY" --bind "$ROOT" --bind "$(dirname "$exe")" --bind "$(dirname "$tree")" \
+    --bind "$out" -- /bin/bash "$UIA_DIR/uia-run.sh" "$exe" "$tree" "$out" >"$out/run.log" 2>&1 ||
+    echo "  uia-run.sh stopped: $(tail -n 1 "$out/run.log")"
+  uia_remove
   echo "  $(head -n 1 "$out/wine-version.txt" 2>/dev/null) in a copy of $DEBIAN_ROOT_IMAGE"
   local page
   for page in choice success error; do
