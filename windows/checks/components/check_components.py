@@ -16,36 +16,26 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
-import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = os.path.join(HERE, "..", "..", "components")
 FAKE = os.path.join(HERE, "libfake")
 
-
-def load_tool(name):
-    # The tools are scripts without a .py ending: their code, run as a module.
-    path = os.path.join(TOOLS, name)
-    module = types.ModuleType(name.replace("-", "_"))
-    module.__file__ = path
-    with open(path, encoding="utf-8") as f:
-        exec(compile(f.read(), path, "exec"), module.__dict__)
-    return module
+sys.dont_write_bytecode = True  # no __pycache__ in the tree
+sys.path.insert(0, TOOLS)
+import thirdparty  # noqa: E402
 
 
-notices = load_tool("third-party-notices")
-
-
-def lock_libfake(release):
-    """The release of libfake's source as a lock names it."""
+def libfake_locked(release):
+    """The releases of the sources, as a lock that names libfake's gives them."""
     with tempfile.TemporaryDirectory() as tmp:
         lock = os.path.join(tmp, "sources.lock")
         write(lock, "# a test lock\n\nSource: libfake\nVersion: 1:1.2.3-2+deb12u1\n"
                     f"Release: {release}\nWhy: a test\n")
-        notices.LOCKED_RELEASES.clear()
-        notices.LOCKED_RELEASES.update(notices.read_locked_releases(lock))
+        return thirdparty.read_locked_releases(lock)
 
 
 # Named by the source's package URL, never by an archive's address.
@@ -55,7 +45,7 @@ PATCHES = PURL + "#debian/patches"
 
 class DebianPatches(unittest.TestCase):
     def setUp(self):
-        lock_libfake("bookworm")
+        self.releases = libfake_locked("bookworm")
         self.tmp = tempfile.mkdtemp()
         self.src = os.path.join(self.tmp, "libfake")
         shutil.copytree(FAKE, self.src)
@@ -64,7 +54,7 @@ class DebianPatches(unittest.TestCase):
         shutil.rmtree(self.tmp)
 
     def patches(self):
-        return {p["name"]: p for p in notices.debian_patches(self.src)}
+        return {p["name"]: p for p in thirdparty.debian_patches(self.src, self.releases)}
 
     def test_every_patch_of_the_series_with_its_cves(self):
         # name: (type, CVEs), in the order of the series
@@ -89,8 +79,7 @@ class DebianPatches(unittest.TestCase):
     def test_the_release_is_the_one_the_lock_names(self):
         # Whatever this machine runs: a source from Debian 13 built in a
         # Debian 12 root is Debian 13's.
-        lock_libfake("trixie")
-        component = notices.debian_source_component(self.src)
+        component = thirdparty.debian_source_component(self.src, libfake_locked("trixie"))
         self.assertTrue(component["purl"].endswith("?arch=source&distro=debian-13"), component["purl"])
         self.assertTrue(all(p["url"].startswith(component["purl"] + "#") for p in component["patches"]))
 
@@ -129,7 +118,7 @@ class DebianPatches(unittest.TestCase):
             ("NOTCVE-2024-1 CVE-20245-1", []),
         ]:
             with self.subTest(text):
-                self.assertEqual(notices.cves(text), expected)
+                self.assertEqual(thirdparty.cves(text), expected)
 
 
 def write(path, text):
@@ -165,7 +154,7 @@ def fake_qt(root, switched):
             "Id": name, "Name": name, "Version": version, "LicenseId": "MIT",
             "LicenseFile": "LICENSE", "Copyright": f"Copyright (C) 2099 {name} authors"}))
         write(os.path.join(src, "src", "3rdparty", name, "LICENSE"), f"{name}'s license\n")
-    return notices.QtConfig(prefix), src
+    return thirdparty.QtConfig(prefix), src
 
 
 class SystemLibraries(unittest.TestCase):
@@ -177,7 +166,7 @@ class SystemLibraries(unittest.TestCase):
 
     def bundled(self, switched):
         cfg, src = fake_qt(os.path.join(self.tmp, "-".join(sorted(switched)) or "none"), switched)
-        return {c["id"]: c for c in notices.qtbase_third_party(src, notices.qtbase_conditions(cfg))}, cfg
+        return {c["id"]: c for c in thirdparty.qtbase_third_party(src, thirdparty.qtbase_conditions(cfg))}, cfg
 
     def test_a_bundled_copy_is_listed_only_while_qt_compiles_it(self):
         found, _ = self.bundled(set())
@@ -194,13 +183,13 @@ class SystemLibraries(unittest.TestCase):
 
     def test_the_qt_part_that_uses_a_system_library_depends_on_it(self):
         _, cfg = self.bundled({"system-png", "system-jpeg", "system-pcre2", "system-doubleconversion"})
-        system = notices.system_libraries(cfg)
+        system = thirdparty.system_libraries(cfg)
         self.assertEqual(system, {"libpng1.6": "Qt5Gui", "libjpeg-turbo": "qjpeg",
                                   "pcre2": "Qt5Core", "double-conversion": "Qt5Core"})
         components = [{"id": "qtbase", "upstream_version": "5.15.8"}]
         components += [{"id": f"debian:{s}", "linked_by": by} for s, by in system.items()]
         parts = {p["id"]: p["depends"]
-                 for p in notices.qt_parts(components, ["qjpeg"], [], {"zlib": False})}
+                 for p in thirdparty.qt_parts(components, ["qjpeg"], [], {"zlib": False})}
         self.assertIn("debian:libpng1.6", parts["qtbase:Qt5Gui"])
         self.assertIn("debian:libjpeg-turbo", parts["qtbase:plugin:qjpeg"])
         self.assertLessEqual({"debian:pcre2", "debian:double-conversion"}, set(parts["qtbase:Qt5Core"]))
@@ -213,14 +202,13 @@ class BillOfMaterials(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        lock_libfake("bookworm")
         cls.tmp = tempfile.mkdtemp()
-        c = notices.debian_source_component(FAKE)
+        c = thirdparty.debian_source_component(FAKE, libfake_locked("bookworm"))
         own = os.path.join(cls.tmp, "fake-tolower.patch")
         write(own, "Lower-case ASCII without the locale.\n\n--- a/x.c\n+++ b/x.c\n")
-        c["patches"].append(notices.own_patch(own))
+        c["patches"].append(thirdparty.own_patch(own))
         listed = os.path.join(cls.tmp, "components.json")
-        write(listed, notices.component_list([c], [], {"zlib": False}))
+        write(listed, thirdparty.component_list([c], [], {"zlib": False}))
         write(os.path.join(cls.tmp, "exe"), "MZ")
         write(os.path.join(cls.tmp, "publisher.json"), "{}")
         cls.archive = os.path.join(cls.tmp, "Sonavi-Voreinstellungen-v1-sources.tar")
@@ -278,7 +266,7 @@ class Notices(unittest.TestCase):
     def test_relinking_points_at_the_sources_archive(self):
         qt = {"id": "qtbase", "origin": "Qt's qtbase 5.15.8"}
         fake = {"id": "debian:libfake", "built": True, "origin": "FakeLib from Debian's source package"}
-        text = " ".join(notices.relink_section([qt, fake], {"lgpl": [1, 2]}).split())
+        text = " ".join(thirdparty.relink_section([qt, fake], {"lgpl": [1, 2]}).split())
         self.assertIn("Sonavi-Voreinstellungen-<version>-sources.tar", text)
         self.assertIn("Qt's qtbase 5.15.8; FakeLib from Debian's source package", text)
         self.assertNotIn("fetches", text)
