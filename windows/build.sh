@@ -57,7 +57,7 @@ FETCH_ONLY=0
 case "${1:-}" in
   "") ;;
   --fetch-only) FETCH_ONLY=1 ;;
-  --run | --run-unpinned) [ $# -ge 2 ] || { echo "usage: windows/build.sh --run COMMAND [ARG...]" >&2; exit 2; }
+  --run | --run-unpinned) [ $# -ge 2 ] || { echo "usage: windows/build.sh $1 COMMAND [ARG...]" >&2; exit 2; }
     RUN=("${@:2}") ;;
   *) echo "usage: scripts/build-windows [--fetch-only]" >&2; exit 2 ;;
 esac
@@ -343,8 +343,9 @@ mkdir -p "$BUILD_DIR/maps"
 # What it is built from, which scripts/release holds against HEAD: the tree
 # before the compile and after it (an edit meanwhile makes them differ), and
 # the executable's SHA-256. A tree that cannot be known here (a tarball
-# without VERSION, a worktree whose git folder the root does not see) is
-# recorded as unknown: the build is still of use, but no release of it.
+# without VERSION, a clone whose objects lie in a folder the root does not
+# see, such as another clone's that --shared borrows) is recorded as
+# unknown: the build is still of use, but no release of it.
 source_tree() {
   local tree
   if tree=$("$ROOT/scripts/lib/version" --tree 2>"$BUILD_DIR/source-tree.err"); then
