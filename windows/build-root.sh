@@ -37,7 +37,8 @@ build_root_image() {
   debian_root_image --debs "$pinned" "$ROOT/windows/sources/toolchain.py" fetch --log "$LOG" -- \
     "$SONAVI_ROOTS_DIR" build "$BUILD_ROOT_SUITE" "$LOG.root" say "${packages[@]}" || {
     [ ! -f "$LOG.root" ] || { cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"; }
-    die "$DEBIAN_ROOT_WHY"
+    # mmdebstrap's output is in the build's log now.
+    die "${DEBIAN_ROOT_WHY//"$LOG.root"/"$LOG"}"
   }
   [ ! -f "$LOG.root" ] || { cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"; }
 }
@@ -58,7 +59,8 @@ run_in_root() {
   RUN_ROOT_DIR=$DEBIAN_ROOT_DIR
   trap 'debian_root_remove "$RUN_ROOT_DIR"' EXIT
   trap 'exit 130' INT
-  trap 'exit 143' TERM HUP
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
   debian_root_unpack "$image" "$RUN_ROOT_DIR" || die "$DEBIAN_ROOT_WHY"
   # The tree, the cache and the locked files at hand are seen inside at the
   # same paths,

@@ -27,6 +27,10 @@ DEBIAN_ROOT_KEEP_DAYS=${DEBIAN_ROOT_KEEP_DAYS:-14}
 # apt's lists. Part of every image's key.
 DEBIAN_ROOT_OPTIONS=(--variant=apt --format=tar --skip=cleanup/apt/lists)
 DEBIAN_ROOT_RECIPE="mmdebstrap ${DEBIAN_ROOT_OPTIONS[*]}; unpacked without ./dev/*"
+# Where what mmdebstrap reads as a subordinate id is put while it makes an
+# image: a folder that anyone may enter, as a home or a private TMPDIR may
+# not be.
+DEBIAN_ROOT_INPUTS=${DEBIAN_ROOT_INPUTS:-/var/tmp}
 
 # debian_root_sources SUITE: the archive a root of SUITE is made from, as
 # deb822 paragraphs: SONAVI_DEBIAN_MIRROR, or the Debian archive that this
@@ -104,8 +108,9 @@ debian_root_image() {
     # The image is written beside its place, so that the rename is one step;
     # what mmdebstrap reads in its user namespace, as a subordinate id, lies
     # in a folder that anyone may read, as a home folder may not be.
-    tmp=$(mktemp -d "$images/.$kind-$key.XXXXXX") && input=$(mktemp -d "${TMPDIR:-/var/tmp}/sonavi-make.XXXXXX") &&
-        chmod a+rx "$input" || { DEBIAN_ROOT_WHY="cannot make a folder in $images or ${TMPDIR:-/var/tmp}"; return 1; }
+    tmp=$(mktemp -d "$images/.$kind-$key.XXXXXX") || { DEBIAN_ROOT_WHY="cannot make a folder in $images"; return 1; }
+    input=$(mktemp -d "$DEBIAN_ROOT_INPUTS/sonavi-make.XXXXXX") && chmod a+rx "$input" ||
+        { rm -rf "$tmp"; DEBIAN_ROOT_WHY="cannot make a folder in $DEBIAN_ROOT_INPUTS"; return 1; }
     local opts=("${DEBIAN_ROOT_OPTIONS[@]}" --mode="$mode") mirror=()
     if [[ -n $sources ]]; then
         # mmdebstrap reads a deb822 archive from a file.
@@ -124,7 +129,8 @@ debian_root_image() {
                 rm -rf "$tmp" "$input"; return 1; }
         fi
         if ! list=$("${debs_cmd[@]}" "${mirror[0]:-$input/archive.list}" "$input/debs" 2>"$input/errors"); then
-            DEBIAN_ROOT_WHY=${list:-"${debs_cmd[0]} failed: $(tail -n 1 "$input/errors")"}
+            cat "$input/errors" >>"$log"
+            DEBIAN_ROOT_WHY=${list:-"${debs_cmd[0]} failed: $(tail -n 1 "$input/errors") (all it said: $log)"}
             rm -rf "$tmp" "$input"
             return 1
         fi
@@ -197,11 +203,12 @@ debian_root_unpack() {
     local out
     # Device nodes cannot be made in a user namespace, and need not be:
     # /dev is the host's, bound as the copy is entered.
-    out=$(debian_root_as_root tar --extract --file="$1" --directory="$2" --exclude='./dev/*' \
-        --same-owner --same-permissions --numeric-owner --xattrs --xattrs-include='*' 2>&1) &&
-        # Its age tells debian_root_copy that it is in use.
-        debian_root_as_root touch "$2" && return 0
-    DEBIAN_ROOT_WHY="could not unpack $1 into $2: $(tail -n 1 <<<"$out")"
+    # The folder itself keeps its own time, which tells debian_root_copy
+    # that it is in use, and gets the mode of a root's /.
+    out=$(debian_root_as_root tar --extract --file="$1" --directory="$2" --exclude='./dev/*' --no-overwrite-dir \
+        --same-owner --same-permissions --numeric-owner --xattrs --xattrs-include='*' 2>&1 &&
+        debian_root_as_root chmod 755 "$2" 2>&1) && return 0
+    DEBIAN_ROOT_WHY="could not unpack $1 into $2: $(tail -n 1 <<<"${out:-tar or chmod failed}")"
     return 1
 }
 

@@ -19,8 +19,8 @@ source "$here/../../scripts/lib/debian-root.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export TMPDIR=$work/tmp
-mkdir -p "$TMPDIR"
+export TMPDIR=$work/tmp DEBIAN_ROOT_INPUTS=$work/inputs
+mkdir -p "$TMPDIR" "$DEBIAN_ROOT_INPUTS"
 passes=0 failures=0
 check() {  # check WHAT COMMAND...
     if "${@:2}"; then echo "  ok    $1"; passes=$((passes + 1)); else echo "  FAIL  $1"; failures=$((failures + 1)); fi
@@ -97,7 +97,7 @@ rm -rf "$images"
 FAKE_OUTPUT=$'I: doing things\nE: cannot find package gcc\nI: cleaning up' image
 check "mmdebstrap fails: $LINE" test "$LINE" = "mmdebstrap could not make the Debian bookworm root; it said: cannot find package gcc (its whole output: $work/log)"
 check "mmdebstrap fails: nothing is left" only ""
-check "mmdebstrap fails: nothing is left of what it read" test -z "$(ls -A "$TMPDIR")"
+check "mmdebstrap fails: nothing is left of what it read" test -z "$(ls -A "$DEBIAN_ROOT_INPUTS")"
 # A PATH with what debian_root_image needs, but mmdebstrap.
 mkdir -p "$work/bare"
 for tool in sha256sum cut cat rm mkdir mktemp; do ln -s "$(command -v "$tool")" "$work/bare/$tool"; done

@@ -494,14 +494,14 @@ rm -rf "$work/cache" && mkdir -p "$work/cache" && in_cache demo_1.0-1.dsc demo_1
 mkdir -p "$repo/sources" && cp "$files/extra-2.tar.xz" "$repo/sources/"
 export SONAVI_WIN_CACHE=$work/cache
 unset SONAVI_SOURCES
-"$tools/sourcesarchive.py" make --top "$repo" --version v1 --out "$work/a.tar" || fail "the sources archive could not be made"
+"$tools/sourcesarchive.py" make --top "$repo" --version v1.0.0 --out "$work/a.tar" || fail "the sources archive could not be made"
 sleep 1
-"$tools/sourcesarchive.py" make --top "$repo" --version v1 --out "$work/b.tar" || fail "the sources archive could not be made again"
+"$tools/sourcesarchive.py" make --top "$repo" --version v1.0.0 --out "$work/b.tar" || fail "the sources archive could not be made again"
 cmp -s "$work/a.tar" "$work/b.tar" || fail "the sources archive differs when made twice"
 /usr/bin/python3 - "$work/a.tar" "$commit" <<'EOF' || fail "the sources archive is not as it should be"
 import sys, tarfile
 path, commit = sys.argv[1:]
-top = "Sonavi-Voreinstellungen-v1"
+top = "Sonavi-Voreinstellungen-v1.0.0"
 want = {
     top: 0o755, f"{top}/README": 0o644, f"{top}/VERSION": 0o644, f"{top}/scripts": 0o755,
     f"{top}/scripts/run": 0o755, f"{top}/sources": 0o755, f"{top}/windows": 0o755,
@@ -515,23 +515,23 @@ with tarfile.open(path) as t:
     ok = names == sorted(want) and all(m.mode == want[m.name] for m in members)
     ok &= all((m.mtime, m.uid, m.gid, m.uname, m.gname) == (1704164645, 0, 0, "", "") for m in members)
     version = t.extractfile(f"{top}/VERSION").read().decode()
-    ok &= version == f"Version: v1\nCommit: {commit}\nCommit-Time: 1704164645\n"
+    ok &= version == f"Version: v1.0.0\nCommit: {commit}\nCommit-Time: 1704164645\n"
     ok &= t.extractfile(f"{top}/sources/extra-2.tar.xz").read() == b"extra 2\n"
 if not ok:
     sys.exit("\n".join(f"{oct(m.mode)} {m.mtime} {m.uid}/{m.gid} {m.name}" for m in members) + "\n" + version)
 EOF
-"$tools/sourcesarchive.py" check --top "$repo" --version v1 "$work/a.tar" >/dev/null || fail "check rejects a good sources archive"
+"$tools/sourcesarchive.py" check --top "$repo" --version v1.0.0 "$work/a.tar" >/dev/null || fail "check rejects a good sources archive"
 # Unpacked, without git, the version comes from its VERSION file.
 mkdir -p "$work/unpacked" && tar -xf "$work/a.tar" -C "$work/unpacked"
-mkdir -p "$work/unpacked/Sonavi-Voreinstellungen-v1/scripts/lib" && cp "$version_helper" "$work/unpacked/Sonavi-Voreinstellungen-v1/scripts/lib/"
-[ "$("$work/unpacked/Sonavi-Voreinstellungen-v1/scripts/lib/version")" = v1 ] &&
-  [ "$("$work/unpacked/Sonavi-Voreinstellungen-v1/scripts/lib/version" --time)" = 1704164645 ] ||
+mkdir -p "$work/unpacked/Sonavi-Voreinstellungen-v1.0.0/scripts/lib" && cp "$version_helper" "$work/unpacked/Sonavi-Voreinstellungen-v1.0.0/scripts/lib/"
+[ "$("$work/unpacked/Sonavi-Voreinstellungen-v1.0.0/scripts/lib/version")" = v1.0.0 ] &&
+  [ "$("$work/unpacked/Sonavi-Voreinstellungen-v1.0.0/scripts/lib/version" --time)" = 1704164645 ] ||
   fail "scripts/lib/version does not read VERSION in an unpacked sources archive"
 # A commit later, the archive no longer matches HEAD.
 printf 'readme, changed\n' >"$repo/README"
 git -C "$repo" -c user.name=t -c user.email=t@example.org commit -q -am two
-out=$("$tools/sourcesarchive.py" check --top "$repo" --version v1 "$work/a.tar") && fail "check passed an archive of another commit"
-[[ "$out" == *"its VERSION does not name v1"* && "$out" == *"README differs from HEAD's tree"* ]] ||
+out=$("$tools/sourcesarchive.py" check --top "$repo" --version v1.0.0 "$work/a.tar") && fail "check passed an archive of another commit"
+[[ "$out" == *"its VERSION does not name v1.0.0"* && "$out" == *"README differs from HEAD's tree"* ]] ||
   fail "check should name VERSION and README: $out"
 
 # --- no release from a work tree that differs from HEAD ---------------------------------------

@@ -43,7 +43,7 @@ focused() { awk -F'|' '$1 != 50032 && $7 == "true" { print $1 "|" $2; exit }' "$
 
 # uia_checks EXE UIA_TREE_EXE
 uia_checks() {
-  local exe tree dir out=$OUT/uia focus
+  local exe tree out=$OUT/uia focus
   exe=$(realpath "$1") tree=$(realpath "$2")
   [ -f "$tree" ] || { fail "UI Automation: no reader at $2"; return; }
   uia_root || { uia_remove; fail "UI Automation: no Wine 10 root: $DEBIAN_ROOT_WHY"; return; }
