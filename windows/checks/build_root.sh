@@ -186,12 +186,12 @@ printf 'gcc-x\ncmake-x\n' >"$work/toolchain.txt"
 # lock [NAME=VERSION | NAME!]...: a lock of these packages, NAME! with
 # another SHA-256.
 lock() {
-    local spec name version sha
-    for spec; do
-        name=${spec%%[=!]*} version=${spec#*=}
-        [[ $spec == *=* ]] || version=$(sed -n 's/^Version: //p' "$work/pkg/$name"-*/DEBIAN/control)
+    local pin name version sha
+    for pin; do
+        name=${pin%%[=!]*} version=${pin#*=}
+        [[ $pin == *=* ]] || version=$(sed -n 's/^Version: //p' "$work/pkg/$name"-*/DEBIAN/control)
         sha=$( { sha256sum <"$repo/pool/${name}_${version}_all.deb" | cut -c1-64; } 2>/dev/null)
-        [[ $spec != *! ]] || sha=$(printf '%064d' 0)
+        [[ $pin != *! ]] || sha=$(printf '%064d' 0)
         printf 'Package: %s\nVersion: %s\nWhy: test\nChecksums-Sha256:\n %s 1 %s_%s_all.deb\n\n' \
             "$name" "$version" "${sha:-$(printf '%064d' 1)}" "$name" "$version"
     done >"$work/lock"
