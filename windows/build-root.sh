@@ -34,20 +34,23 @@ build_root_image() {
   pinned=$("$ROOT/windows/sources/sourcelock.py" toolchain-debs 2>&1) || die "${pinned##*ERROR: }"
   mapfile -t packages < <(package_names "$ROOT/windows/packages-build.txt" |
     grep -vxF -f <(sed 's/^[0-9a-f]*  \([^_]*\)_.*/\1/' <<<"$pinned"))
-  debian_root_image --debs "$pinned" "$ROOT/windows/sources/toolchain.py" fetch --log "$LOG" -- \
-    "$SONAVI_ROOTS_DIR" build "$BUILD_ROOT_SUITE" "$LOG.root" say "${packages[@]}" || {
-    [ ! -f "$LOG.root" ] || { cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"; }
-    # mmdebstrap's output is in the build's log now.
-    die "${DEBIAN_ROOT_WHY//"$LOG.root"/"$LOG"}"
-  }
-  [ ! -f "$LOG.root" ] || { cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"; }
+  image_or_die --debs "$pinned" "$ROOT/windows/sources/toolchain.py" fetch --log "$LOG" -- \
+    "$SONAVI_ROOTS_DIR" build "$BUILD_ROOT_SUITE" "$LOG.root" say "${packages[@]}"
 }
 
 # lock_root_image: the lock root's image, as build_root_image.
 lock_root_image() {
-  debian_root_image "$SONAVI_ROOTS_DIR" update-lock "$BUILD_ROOT_SUITE" "$LOG.root" say \
-    python3 python3-debian dpkg-dev xz-utils bzip2 ca-certificates || die "$DEBIAN_ROOT_WHY"
-  rm -f "$LOG.root"
+  image_or_die "$SONAVI_ROOTS_DIR" update-lock "$BUILD_ROOT_SUITE" "$LOG.root" say \
+    python3 python3-debian dpkg-dev xz-utils bzip2 ca-certificates
+}
+
+# image_or_die ARGS...: debian_root_image with ARGS, whose LOG is $LOG.root;
+# what mmdebstrap said goes into the build's log, made or not.
+image_or_die() {
+  local made=0
+  debian_root_image "$@" || made=1
+  [ ! -f "$LOG.root" ] || { cat "$LOG.root" >>"$LOG" && rm -f "$LOG.root"; }
+  [ "$made" -eq 0 ] || die "${DEBIAN_ROOT_WHY//"$LOG.root"/"$LOG"}"
 }
 
 # run_in_root IMAGE ARGS...: runs build.sh with ARGS in a private copy of the
