@@ -3,18 +3,24 @@
 # double-conversion: the conversions between numbers and text behind QLocale
 # and QString::number. Debian's package rather than the older copy bundled
 # with qtbase (3.1.5).
-#
-# Source: Debian source package double-conversion, as windows/sources.lock
-# names it, with windows/patches/double-conversion-ascii-tolower.patch.
 
-doubleconversion_source=(debian double-conversion)
+# The source, locked: scripts/update-lock double-conversion moves it
+# forward; the build takes these files and no others.
+: <<'LOCK'
+Source: double-conversion
+Version: 3.2.1-1
+Release: bookworm
+Checksums-Sha256:
+ b1f8bf054b5c99b57a6b5320d49ffdc749ecc3c61cbbc1efc8daa0341bb6a884 2212 double-conversion_3.2.1-1.dsc
+ e40d236343cad807e83d192265f139481c51fc83a1c49e406ac6ce0a0ba7cd35 7032718 double-conversion_3.2.1.orig.tar.gz
+ e46982a1bd55abb271afd73c539713ce7de4596a2b1def285a68335ebf4ab644 8564 double-conversion_3.2.1-1.debian.tar.xz
+LOCK
+
 # Its case-insensitive "inf" and "nan" would otherwise link libstdc++'s
 # locale machinery.
-doubleconversion_patches=("$ROOT"/windows/patches/double-conversion-ascii-tolower.patch)
+patches=(double-conversion-ascii-tolower.patch)
 
 # The static library; its tests are off by default.
-doubleconversion_options=(-DBUILD_TESTING=OFF)
+options=(-DBUILD_TESTING=OFF)
 
-doubleconversion_build() {  # SRC BUILD
-  dep_cmake "$1" "$2" "${doubleconversion_options[@]}"
-}
+libraries=(libdouble-conversion.a)

@@ -2,23 +2,37 @@
 # SPDX-License-Identifier: MIT
 # qtbase: Qt's Core, Gui and Widgets with the Windows platform plugin, the
 # Windows styles and the gif, ico and jpeg image formats, as static libraries.
-#
-# Source: Debian source package qtbase-opensource-src, as windows/sources.lock
-# names it, with windows/patches/ applied. Needs zlib and the libraries built
-# before it: libpng, libjpeg-turbo, PCRE2 and double-conversion.
+# Built with zlib and the libraries before it in the chain: libpng,
+# libjpeg-turbo, PCRE2 and double-conversion.
 #
 # Not link-time optimisation: Debian's mingw-w64 GCC 12 stops with an
 # internal compiler error (in binds_to_current_def_p) when it links this Qt
 # with -flto.
 
-qtbase_source=(debian qtbase-opensource-src)
+# The source, locked: scripts/update-lock qtbase-opensource-src moves it
+# forward; the build takes these files and no others.
+: <<'LOCK'
+Source: qtbase-opensource-src
+Version: 5.15.15+dfsg-6+deb13u1
+Release: trixie
+Checksums-Sha256:
+ 9056413cc3ee9c5dc5d9accf2ccdfb9a28ca0ded825041de11593e855aa093e4 5408 qtbase-opensource-src_5.15.15+dfsg-6+deb13u1.dsc
+ 0710566cfa9d5d3b14f889cd60e02debd92bae2b831144460b1f952b096b7878 49087972 qtbase-opensource-src_5.15.15+dfsg.orig.tar.xz
+ a512e98926654c4586b064f1693b6af567dabc6ad108bdad03bb728296c642b0 234084 qtbase-opensource-src_5.15.15+dfsg-6+deb13u1.debian.tar.xz
+LOCK
+
+# Configured by Qt's own configure (windows/steps/chain.sh), with the prefix
+# compiled into it Qt's default, so that the executable does not carry the
+# cache's path.
+builder=qtbase
+
 # The jpeg plugin reads only: libjpeg's encoder would add 200 KB that this
 # program never runs.
-qtbase_patches=("$ROOT"/windows/patches/{jpeg-read-only,windowsvista-style-features}.patch)
+patches=(jpeg-read-only.patch windowsvista-style-features.patch)
 
 # Debian's qtbase source lacks the Wintab header, hence no tablet events, and
 # Direct2D is left out for the same reason (no third-party headers for it).
-qtbase_options=(
+options=(
   -xplatform win32-g++
   -device-option CROSS_COMPILE=$TRIPLE-
   -static -static-runtime -release -optimize-size
@@ -79,15 +93,44 @@ qtbase_options=(
   "QMAKE_LFLAGS+=${HARDENING_LDFLAGS[*]}"
 )
 
-qtbase_build() {  # SRC BUILD
-  # Qt is installed into the cache, but the prefix compiled into it is Qt's
-  # default, so the executable does not carry this cache's path.
-  local version
-  version=$(sed -n 's/^MODULE_VERSION = //p' "$1/.qmake.conf")
-  [ -n "$version" ] || { echo "no MODULE_VERSION in $1/.qmake.conf" >&2; return 1; }
-  "$1/configure" -prefix "/usr/local/Qt-$version" -extprefix "$PREFIX" "${qtbase_options[@]}" \
-    -I "$PREFIX/include" -L "$PREFIX/lib" \
-    "QMAKE_CFLAGS+=$(prefix_map_flags "$1" "$2")" \
-    "QMAKE_CXXFLAGS+=$(prefix_map_flags "$1" "$2")" &&
-    make -j"$JOBS" && make install
-}
+# What it gives: Qt's libraries, and the plugins named here, which the
+# executable links. An image format taken out of this list is configured off
+# with the switch its line below names; the platform plugin and the style
+# have none.
+libraries=(libQt5Core.a libQt5Gui.a libQt5Widgets.a)
+plugins="windows windowsvista gif ico jpeg"
+# Each plugin: its name above, its archive, its class, its interface, the keys
+# it answers to (as its metadata in the executable gives them), and the
+# configure switch that leaves it out.
+plugin_facts=(
+  "windows qwindows QWindowsIntegrationPlugin org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface.5.3 windows"
+  "windowsvista qwindowsvistastyle QWindowsVistaStylePlugin org.qt-project.Qt.QStyleFactoryInterface windowsvista"
+  "gif qgif QGifPlugin $IMAGE_FORMAT_PLUGIN gif -no-gif"
+  "ico qico QICOPlugin $IMAGE_FORMAT_PLUGIN ico,cur -no-ico"
+  "jpeg qjpeg QJpegPlugin $IMAGE_FORMAT_PLUGIN jpg,jpeg -no-libjpeg"
+)
+# The formats Qt Gui reads without a plugin.
+formats=(bmp pbm pgm png ppm xbm xpm)
+# A sample of each plugin's format, which scripts/test-windows has the
+# executable's Qt decode: the plugin, the file, its size, whether it reads or
+# is refused, and how windows/checks/imageformats/make-samples.sh makes it.
+samples=(
+  "gif sample.gif 21x13 reads picture"
+  "ico sample.ico 24x24 reads picture"
+  "jpeg sample.jpg 33x19 reads picture"
+)
+
+# The copies of libraries in qtbase's source, none of which the executable
+# may link: the folder, the library, and what keeps it out (the options
+# above); windows/check-bundled-copies reads the link map for them.
+bundled=(
+  "src/3rdparty/zlib zlib -system-zlib"
+  "src/3rdparty/libpng libpng -system-libpng"
+  "src/3rdparty/libjpeg libjpeg-turbo -system-libjpeg"
+  "src/3rdparty/pcre2 PCRE2 -system-pcre"
+  "src/3rdparty/harfbuzz-ng HarfBuzz -system-harfbuzz or -no-harfbuzz"
+  "src/3rdparty/double-conversion double-conversion -system-doubleconversion"
+  "src/3rdparty/freetype FreeType -system-freetype or -no-freetype"
+  "src/3rdparty/md4c md4c -libmd4c system or -no-libmd4c"
+  "src/3rdparty/sqlite SQLite -system-sqlite"
+)

@@ -1,0 +1,68 @@
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+# Reads the dependency files, windows/deps/NAME.sh: each holds every fact
+# about one library of the chain, as plain assignments and comments (see
+# windows/README.md, "A dependency's file"). The build sources this file and
+# calls dep_load; the Python checks and the notices run it as a command:
+#
+#   windows/steps/deps.sh names          the dependencies, in build order
+#   windows/steps/deps.sh dump NAME...   each field of each, as lines
+#                                        NAME<TAB>FIELD<TAB>VALUE (one per
+#                                        word of an array)
+
+DEPS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../deps" && pwd)
+
+# The order the chain is built in: what Qt's configure looks for first, then
+# qtbase, then what only the image-format plugins need, so that an update of
+# libwebp or libtiff rebuilds neither qtbase nor the libraries before it.
+DEPS_ORDER=(libpng libjpeg pcre2 doubleconversion qtbase libwebp tiff qtimageformats)
+
+# Every field a dependency's file may set, with its empty value; dep_load
+# starts each file from these.
+DEP_FIELDS=(builder options patches targets install libraries bundled
+  plugins plugin_facts plugin_links formats samples needs
+  notice_only notice_skip notice_license notice_supplements notice_texts notice_licenses)
+# The fields that decide what is built, and so the chain's cache key: a
+# change of any other (a notice, a check's list) rebuilds nothing.
+DEP_BUILD_FIELDS=(builder options patches targets install plugins)
+
+# What the files' options may name: the target and the hardening flags that
+# every part of the executable is compiled with.
+source "$(dirname "${BASH_SOURCE[0]}")/flags.sh"
+
+dep_load() {  # NAME
+  [ -f "$DEPS_DIR/$1.sh" ] || { echo "windows/deps/$1.sh: no such dependency" >&2; return 1; }
+  unset "${DEP_FIELDS[@]}"
+  builder=cmake
+  local f
+  for f in "${DEP_FIELDS[@]}"; do
+    [ "$f" = builder ] || declare -ga "$f=()"
+  done
+  # shellcheck source=/dev/null
+  source "$DEPS_DIR/$1.sh"
+}
+
+# The words of the fields named, as the dump prints them.
+dep_print() {  # NAME FIELD...
+  local name=$1 f v
+  shift
+  for f in "$@"; do
+    local -n values=$f
+    for v in "${values[@]}"; do printf '%s\t%s\t%s\n' "$name" "$f" "$v"; done
+    unset -n values
+  done
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
+  case "${1:-}" in
+    names) printf '%s\n' "${DEPS_ORDER[@]}" ;;
+    dump)
+      shift
+      for name in "$@"; do
+        dep_load "$name"
+        dep_print "$name" "${DEP_FIELDS[@]}"
+      done ;;
+    *) echo "usage: windows/steps/deps.sh names | dump NAME..." >&2; exit 2 ;;
+  esac
+fi
