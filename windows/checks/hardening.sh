@@ -16,8 +16,18 @@ hardening_file_checks() {
     diff -u "$HARDENING_DIR/expected-hardening.txt" "$OUT/hardening.txt"
   /usr/bin/python3 "$HARDENING_DIR/stackprotector.py" "$2" >"$OUT/stack-protector.txt" 2>&1 || true
   sed 's/^/  /' "$OUT/stack-protector.txt"
-  check "stack protection in the program, Qt, libtiff and libwebp (link map)" \
-    diff -u "$HARDENING_DIR/expected-stack-protector.txt" "$OUT/stack-protector.txt"
+  # Every part listed calls it: the program's code and each archive of
+  # windows/deps/ that the link took members from.
+  check "stack protection in the program, Qt, its plugins and every library (link map)" \
+    all_protected "$OUT/stack-protector.txt"
+}
+
+# all_protected FILE: stackprotector.py's lines, the program's and at least one
+# archive's, each of which calls the check.
+all_protected() {
+  grep -qx "the program's own code: calls __stack_chk_fail" "$1" &&
+    [ "$(grep -c ': calls __stack_chk_fail$' "$1")" -gt 1 ] &&
+    ! grep -qv ': calls __stack_chk_fail$' "$1"
 }
 
 # run_console EXE ARGS...: runs a console program of the prefix's

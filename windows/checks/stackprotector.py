@@ -2,33 +2,35 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
 """Reads the cross-reference table of a link map (ld -Map with --cref) and
-prints, for each part of the executable, whether its code calls the stack
-protector's check, __stack_chk_fail: code compiled without
--fstack-protector never does.
+prints, for the program's own code and for each archive of the dependencies
+(windows/deps/: their libraries and the plugins they list) that the link
+took members from, whether its code calls the stack protector's check,
+__stack_chk_fail: code compiled without -fstack-protector never does.
 
   stackprotector.py MAP
 """
 
+import os
 import re
 import sys
 
-SYMBOL = "__stack_chk_fail"
+sys.dont_write_bytecode = True  # no __pycache__ in the tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "steps"))
+import deps  # noqa: E402
 
-# Each part and the files of the link it is made of.
-PARTS = [
-    ("the program's own code", r"(^|/)CMakeFiles/|(^|/)libsonavi_core\.a\("),
-    ("Qt Core", r"/libQt5Core\.a\("),
-    ("Qt Gui", r"/libQt5Gui\.a\("),
-    ("Qt Widgets", r"/libQt5Widgets\.a\("),
-    ("Qt's Windows platform plugin", r"/libqwindows\.a\("),
-    ("Qt's image-format plugins", r"/libq(gif|icns|ico|jpeg|tga|tiff|wbmp|webp)\.a\("),
-    ("libpng", r"/libpng16\.a\("),
-    ("libjpeg-turbo", r"/libjpeg\.a\("),
-    ("PCRE2", r"/libpcre2-16\.a\("),
-    ("double-conversion", r"/libdouble-conversion\.a\("),
-    ("libtiff", r"/libtiff\.a\("),
-    ("libwebp", r"/libwebp\.a\("),
-]
+SYMBOL = "__stack_chk_fail"
+OWN_CODE = ("the program's own code", r"(^|/)CMakeFiles/|(^|/)libsonavi_core\.a\(")
+
+
+def parts(map_text):
+    """(label, pattern) of the program's code and of each archive of the
+    dependencies that MAP_TEXT shows linked."""
+    archives = []
+    for d in deps.load().values():
+        archives += d.get("libraries")
+        archives += [f"lib{archive}.a" for archive, *_ in d.plugin_rows().values()]
+    linked = [a for a in archives if f"/{a}(" in map_text]
+    return [OWN_CODE] + [(a, "/" + re.escape(a) + r"\(") for a in linked]
 
 
 def referrers(map_path, symbol):
@@ -56,7 +58,9 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: stackprotector.py MAP")
     files = referrers(sys.argv[1], SYMBOL)
-    for label, pattern in PARTS:
+    with open(sys.argv[1], encoding="utf-8", errors="replace") as f:
+        map_text = f.read()
+    for label, pattern in parts(map_text):
         calls = any(re.search(pattern, f) for f in files)
         print(f"{label}: {'calls' if calls else 'never calls'} {SYMBOL}")
 

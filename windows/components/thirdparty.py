@@ -22,6 +22,9 @@ import sys
 import textwrap
 import urllib.parse
 
+sys.dont_write_bytecode = True  # no __pycache__ in the tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "steps"))
+import deps  # noqa: E402
 from debian.changelog import Changelog, ChangelogParseError
 from debian.copyright import Copyright, NotMachineReadableError
 from debian.deb822 import Deb822
@@ -132,19 +135,37 @@ def purl_part(text):
     return urllib.parse.quote(text, safe="")
 
 
-def read_locked_releases(path):
-    """The Debian release of each locked source of windows/sources.lock,
-    "debian-13" say, by (source, version): the `releases` that the functions
-    naming a Debian package take."""
+def read_locked_releases(paths):
+    """The Debian release of each source locked in PATHS (windows/deps/NAME.sh
+    or a lock of the same paragraphs), "debian-13" say, by (source, version):
+    the `releases` that the functions naming a Debian package take."""
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "sources"))
-    sys.dont_write_bytecode = True  # no __pycache__ in the tree
     import sourcelock
-    try:
-        entries = sourcelock.read_lock(path)
-    except sourcelock.Stop as e:
-        die(str(e))
+    entries = []
+    for path in [paths] if isinstance(paths, str) else paths:
+        try:
+            entries += sourcelock.read_lock(path)
+        except sourcelock.Stop as e:
+            die(str(e))
     return {(e.name, e.version): f"debian-{sourcelock.RELEASES[e.release]}"
             for e in entries if e.kind == "debian"}
+
+
+_BY_SOURCE = None
+
+
+def dependency_of(source):
+    """The dependency file (windows/deps/) of a Debian source the chain builds,
+    or None (the toolchain's packages, a test's fixture)."""
+    global _BY_SOURCE
+    if _BY_SOURCE is None:
+        _BY_SOURCE = {d.locked().name: d for d in deps.load().values()}
+    return _BY_SOURCE.get(source)
+
+
+def dependency_field(source, field):
+    d = dependency_of(source)
+    return d.get(field) if d else []
 
 
 def this_release():
@@ -673,29 +694,24 @@ def own_patch(path):
 
 
 # Which parts of a Debian source end up in the program: the library itself,
-# not its tools, tests, contributed extras or Debian's packaging.
+# not its tools, tests, contributed extras or Debian's packaging. The chain's
+# dependencies say so in their files (notice_only, notice_skip); the
+# toolchain's packages here.
+TOOLCHAIN_FILES = {
+    "libz-mingw-w64": ((), ("contrib/",)),
+    # The C runtime and winpthreads; not the profiling runtime (only with
+    # -pg), the tools, the test programs, nor the headers' Windows API
+    # declarations.
+    "mingw-w64": (("mingw-w64-crt/", "mingw-w64-libraries/winpthreads/"),
+                  ("mingw-w64-crt/profile/", "mingw-w64-crt/testcases/",
+                   "mingw-w64-libraries/winpthreads/tests_pthread/")),
+}
+
+
 def wanted_files(source):
     skip_everywhere = ("debian/",)
-    rules = {
-        "libz-mingw-w64": ((), ("contrib/",)),
-        # The C runtime and winpthreads; not the profiling runtime (only with
-        # -pg), the tools, the test programs, nor the headers' Windows API
-        # declarations.
-        "mingw-w64": (("mingw-w64-crt/", "mingw-w64-libraries/winpthreads/"),
-                      ("mingw-w64-crt/profile/", "mingw-w64-crt/testcases/",
-                       "mingw-w64-libraries/winpthreads/tests_pthread/")),
-        "tiff": ((), ("contrib/", "tools/", "test/", "doc/")),
-        "libwebp": ((), ("examples/", "extras/", "swig/", "tests/")),
-        # The library is built for x86-64 alone.
-        "libpng1.6": ((), ("contrib/", "arm/")),
-        # The library's own files, all at the top and named j*: not the
-        # programs, the SIMD code (built without it), TurboJPEG or Java.
-        "libjpeg-turbo": (("j",), ("java/", "jpegtran", "jcstest")),
-        # Without the just-in-time compiler (sljit), the build scripts and
-        # test data.
-        "pcre2": ((), ("src/sljit/", "cmake/", "install-sh", "testdata/")),
-    }
-    include, exclude = rules.get(source, ((), ()))
+    include, exclude = TOOLCHAIN_FILES.get(source) or (
+        tuple(dependency_field(source, "notice_only")), tuple(dependency_field(source, "notice_skip")))
 
     def wanted(pattern):
         if pattern == "*":
@@ -704,27 +720,6 @@ def wanted_files(source):
             return False
         return not include or pattern.startswith(include)
     return wanted
-
-
-# The license of the library in a free-form copyright file, as its text says.
-FREE_FORM_LICENSES = {
-    "libwebp": "BSD-3-Clause",
-}
-
-# Notices in the source that debian/copyright leaves out.
-SUPPLEMENTS = {
-    "tiff": ["libtiff/tif_hash_set.c"],
-}
-EXTRA_TEXTS = {
-    "libwebp": ["PATENTS"],
-    # The license text of libpng 1.6.36 and later; Debian's copyright file
-    # gives only the earlier one.
-    "libpng1.6": ["LICENSE"],
-}
-# Licenses those texts add.
-EXTRA_LICENSES = {
-    "libpng1.6": ["libpng-2.0"],
-}
 
 
 def leading_comment(path):
@@ -751,16 +746,18 @@ def debian_source_component(source_dir, releases, linked_by=None):
         # those before the part on Debian's packaging.
         upstream = re.split(r"^The Debian packaging", text, flags=re.M)[0]
         copyright = [l.strip() for l in re.findall(r"^\s*Copyright \(C\) \d.*$", upstream, re.M | re.I)]
-        licenses = [FREE_FORM_LICENSES.get(source, "see the copyright file below")]
+        licenses = dependency_field(source, "notice_license") or ["see the copyright file below"]
         texts = [(f"{source}: debian/copyright", text)]
-    for rel in SUPPLEMENTS.get(source, []):
+    # Notices in the source that debian/copyright leaves out, texts it lacks,
+    # and the licenses those add, as the dependency's file names them.
+    for rel in dependency_field(source, "notice_supplements"):
         texts.append((f"{source}: {rel}", leading_comment(os.path.join(source_dir, rel))))
         for line in leading_comment(os.path.join(source_dir, rel)).splitlines():
             if line.strip().lower().startswith("copyright") and line.strip() not in copyright:
                 copyright.append(line.strip())
-    for rel in EXTRA_TEXTS.get(source, []):
+    for rel in dependency_field(source, "notice_texts"):
         texts.append((f"{source}: {rel}", read(os.path.join(source_dir, rel))))
-    licenses += EXTRA_LICENSES.get(source, [])
+    licenses += dependency_field(source, "notice_licenses")
     spdx, refs = spdx_expression(" AND ".join(licenses) if licenses else "see below",
                                  dep5_license_texts(dep5) if dep5 else {},
                                  "\n".join(body for _, body in texts))
@@ -1117,6 +1114,16 @@ def linked_plugins(map_path):
     return set(re.findall(r"/plugins/[^/\s]+/lib(\w+)\.a\(", read(map_path)))
 
 
+def plugin_links():
+    """(plugin archive, the module's own copy, Debian source) of each image-format
+    plugin that links a library of the chain (qtimageformats' plugin_links)."""
+    module = deps.load(["qtimageformats"])["qtimageformats"]
+    facts = {r[0]: r[1] for r in module.rows("plugin_facts")}
+    by_name = deps.load()
+    return [(facts[plugin], copy, by_name[dep].locked().name)
+            for plugin, dep, copy in module.rows("plugin_links")]
+
+
 def qt_parts(components, qtbase_plugins, if_plugins, conditions):
     """Qt's libraries and the plugins linked, as parts of their module, with
     what each one links."""
@@ -1140,7 +1147,7 @@ def qt_parts(components, qtbase_plugins, if_plugins, conditions):
         for plugin in sorted(plugins):
             needs = ["qtbase:Qt5Widgets"] if plugin.endswith("style") else ["qtbase:Qt5Gui"]
             needs += bundled.get(plugin, [])
-            needs += {"qtiff": ["debian:tiff"], "qwebp": ["debian:libwebp"]}.get(plugin, [])
+            needs += [f"debian:{source}" for archive, _, source in plugin_links() if archive == plugin]
             parts.append({"id": f"{module}:plugin:{plugin}", "name": f"{plugin} plugin",
                           "depends": [n for n in needs if n in ids or n.startswith("qtbase:Qt5")],
                           "parent": module})
@@ -1157,7 +1164,9 @@ def component_list(components, parts, conditions):
     with what the bill of materials needs of each."""
     ids = {c["id"] for c in components}
     zlib = "qtbase:zlib" if conditions["zlib"] else f"debian:{ZLIB_SOURCE}"
-    extra_depends = {"debian:tiff": [zlib], "debian:libpng1.6": [zlib]}
+    # What the chain's libraries link, as their files say (needs).
+    extra_depends = {f"debian:{d.locked().name}": [zlib] for d in deps.load().values()
+                     if "zlib" in d.get("needs")}
     out = []
     for c in components:
         entry = {
@@ -1254,7 +1263,7 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
                                                    qtimageformats_tarball))
         # The tiff and webp plugins carry a copy of their library or link the
         # system's (here: one built from Debian's source).
-        for plugin, lib, source in (("qtiff", "libtiff", "tiff"), ("qwebp", "libwebp", "libwebp")):
+        for plugin, lib, source in plugin_links():
             if plugin not in if_plugins:
                 continue
             pri = os.path.join(qtimageformats_src, "src", "3rdparty", f"{lib}.pri")

@@ -36,6 +36,7 @@ options=(
   -system-tiff -system-webp -no-jasper -no-mng
   "TIFF_LIBS=-ltiff -lz ${HARDENING_LDFLAGS[*]}"
   "WEBP_LIBS=-lwebpdemux -lwebpmux -lwebp -lsharpyuv ${HARDENING_LDFLAGS[*]}"
+  TIFF_PREFIX=@PREFIX@ WEBP_PREFIX=@PREFIX@
 )
 
 # The plugins it gives, each built from src/plugins/imageformats/NAME: taking
@@ -51,8 +52,8 @@ plugin_facts=(
   "wbmp qwbmp QWbmpPlugin $IMAGE_FORMAT_PLUGIN wbmp"
   "webp qwebp QWebpPlugin $IMAGE_FORMAT_PLUGIN webp"
 )
-# The plugins that link a library of the chain: the plugin, the Debian source
-# it is built from, and the module's own copy it stands in for.
+# The plugins that link a library of the chain: the plugin, the dependency
+# (windows/deps/) it links, and the module's own copy that it stands in for.
 plugin_links=(
   "tiff tiff libtiff"
   "webp libwebp libwebp"

@@ -13,7 +13,7 @@ BUNDLED_CHECK=$BUNDLED_DIR/../../check-bundled-copies
 bundled_copy_checks() {
   local map=$1 qtbase=$2 qtimageformats=$3 dir=$OUT/bundled pcre2 out
   check "the executable links no code of Qt's bundled copies" \
-    "$BUNDLED_CHECK" "$map" "$qtbase" "$qtimageformats"
+    "$BUNDLED_CHECK" "$map" "qtbase=$qtbase" "qtimageformats=$qtimageformats"
   rm -rf "$dir" && mkdir -p "$dir"
   pcre2=$qtbase/src/3rdparty/pcre2/src
   if ! "$TRIPLE-gcc" -c -DHAVE_CONFIG_H -DPCRE2_CODE_UNIT_WIDTH=16 -DPCRE2_STATIC -I"$pcre2" \
@@ -24,7 +24,7 @@ bundled_copy_checks() {
     fail "the planted program with Qt's PCRE2 could not be built"
     return
   fi
-  out=$("$BUNDLED_CHECK" "$dir/planted.map" "$qtbase" "$qtimageformats" 2>&1) && out="passed: $out"
+  out=$("$BUNDLED_CHECK" "$dir/planted.map" "qtbase=$qtbase" "qtimageformats=$qtimageformats" 2>&1) && out="passed: $out"
   echo "  planted: $out"
   check "a build that links Qt's own PCRE2 is refused, in one line naming it" \
     test "$(wc -l <<<"$out")" -eq 1 -a -z "${out##*bundled copy of PCRE2 is linked in*}"

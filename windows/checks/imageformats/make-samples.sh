@@ -1,37 +1,37 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# Writes one small image of each format the Windows executable links into
-# DIR, each with a size of its own so that a mix-up shows: ImageMagick writes
-# seven of them, png2icns the icns. TIFF comes in each compression that
-# libtiff is built with, and in LogLuv, which it is built without, whose
-# file must be refused cleanly (tiffcp writes it).
+# Writes into DIR the sample of each image format that the executable links,
+# as the dependency files' samples lines name them (expected.py samples): each
+# with a size of its own so that a mix-up shows. ImageMagick writes most of
+# them, tiffcp a TIFF in a compression libtiff may be built without, png2icns
+# the icns.
 # Usage: make-samples.sh DIR
 set -euo pipefail
 dir=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$dir"
 picture() { convert -size "$1" gradient:navy-orange -fill white -draw 'circle 6,6 6,2' "$2"; }
 
-picture 21x13 "$dir/sample.gif"
-picture 24x24 "$dir/sample.ico"
-picture 33x19 "$dir/sample.jpg"
-picture 27x15 "$dir/sample.tga"
-# Qt reads only TGA 2.0 files, which end in this footer; ImageMagick 6 writes
-# none.
-printf '\0\0\0\0\0\0\0\0TRUEVISION-XFILE.\0' >>"$dir/sample.tga"
-# Deflate reads through zlib; CCITT fax takes a bilevel image.
-tiff() { convert -size "$2" gradient:navy-orange "${@:4}" -compress "$3" "$dir/$1"; }
-tiff sample-deflate.tif 29x23 Zip
-tiff sample-none.tif 31x17 None
-tiff sample-lzw.tif 39x13 LZW
-tiff sample-packbits.tif 41x9 RLE
-tiff sample-g3.tif 43x7 Fax -threshold 50% -monochrome
-tiff sample-g4.tif 45x5 Group4 -threshold 50% -monochrome
-tiff logluv-source.tif 47x3 None
-tiffcp -c sgilog "$dir/logluv-source.tif" "$dir/sample-logluv.tif"
-rm "$dir/logluv-source.tif"
-picture 35x11 "$dir/sample.wbmp"
-picture 37x25 "$dir/sample.webp"
-picture 48x48 "$dir/icns-48.png"
-png2icns "$dir/sample.icns" "$dir/icns-48.png" >/dev/null
-rm "$dir/icns-48.png"
+rows=$(/usr/bin/python3 "$here/expected.py" samples)
+while IFS=$'\t' read -r -a row; do
+  file=$dir/${row[1]} size=${row[2]} how=${row[4]}
+  args=("${row[@]:5}")
+  case $how in
+    picture) picture "$size" "$file" ;;
+    # A picture with bytes after it, such as a footer its format needs.
+    picture-with-footer) picture "$size" "$file" && printf %b "${args[0]}" >>"$file" ;;
+    # A TIFF in one of ImageMagick's compressions, with its further options.
+    tiff) convert -size "$size" gradient:navy-orange "${args[@]:1}" -compress "${args[0]}" "$file" ;;
+    # LogLuv, which ImageMagick does not write.
+    tiff-sgilog)
+      convert -size "$size" gradient:navy-orange -compress None "$file.source.tif"
+      tiffcp -c sgilog "$file.source.tif" "$file"
+      rm "$file.source.tif" ;;
+    icns)
+      picture "$size" "$file.png"
+      png2icns "$file" "$file.png" >/dev/null
+      rm "$file.png" ;;
+    *) echo "make-samples.sh: ${row[1]}: no way to make a sample \"$how\"" >&2; exit 1 ;;
+  esac
+done <<<"$rows"

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+# The chain's cache keys (windows/steps/chain.sh) on copies of this tree's
+# dependency files, changed one way each: a change that decides what is built
+# makes that dependency's stage and the ones after it anew and keeps the ones
+# before; a comment, moved code, a notice's or a check's fact rebuilds
+# nothing. Also: every dependency file is in the build order, and each plugin
+# a file lists has its facts.
+# Usage: chain_keys.sh (silent and 0 when all pass)
+set -euo pipefail
+windows=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The stage keys of the tree at $1/windows, one "NAME KEY" line each, with a
+# fixed toolchain and the sources as today's files lock them, or as $2 moves
+# one ("NAME IDENT").
+keys() {  # TREE [NAME IDENT]
+  (
+    ROOT=$1 CACHE=$1/cache LOG=$1/log RUN=()
+    source "$ROOT/windows/steps/common.sh"
+    source "$ROOT/windows/steps/deps.sh"
+    source "$ROOT/windows/steps/chain.sh"
+    toolchain_versions() { echo "${FAKE_TOOLCHAIN:-gcc 12}"; }
+    declare -A dep_kind=() dep_ident=()
+    for dep in "${DEPS_ORDER[@]}"; do dep_kind[$dep]=debian dep_ident[$dep]="$dep 1.0-1"; done
+    [ -z "${2:-}" ] || dep_ident[${2%% *}]=$2
+    chain_stages
+    for dep in "${DEPS_ORDER[@]}"; do echo "$dep ${stage_of[$dep]##*-}"; done
+  )
+}
+
+# NAME=what changed: each line of the table is a case; CHANGE edits the copy
+# at $tree, SAME are the stages that keep their key.
+tree() { rm -rf "$work/tree" && mkdir -p "$work/tree" && cp -a "$windows" "$work/tree/windows"; }
+before="libpng libjpeg pcre2 doubleconversion"
+cases=(
+  "a comment reworded|sed -i 's/^# Only the three libraries/# Just the three libraries/' \$tree/windows/deps/libwebp.sh|all"
+  "the builders' code moved|printf '\n# moved\nbuild_cmake() { :; }\n' >>\$tree/windows/steps/chain.sh|all"
+  "a notice's fact|sed -i 's/^notice_skip=(contrib\/ tools\//notice_skip=(tools\//' \$tree/windows/deps/tiff.sh|all"
+  "a check's sample|sed -i 's/sample.wbmp 35x11/sample.wbmp 36x11/' \$tree/windows/deps/qtimageformats.sh|all"
+  "an option of libwebp|sed -i 's/-DWEBP_BUILD_EXTRAS=OFF/-DWEBP_BUILD_EXTRAS=ON/' \$tree/windows/deps/libwebp.sh|$before qtbase"
+  "a plugin left out|sed -i 's/^plugins=\"icns tga /plugins=\"icns /' \$tree/windows/deps/qtimageformats.sh|$before qtbase libwebp tiff"
+  "a patch of qtbase|echo ' ' >>\$tree/windows/patches/jpeg-read-only.patch|$before"
+  "a qtbase plugin left out|sed -i 's/^plugins=\"windows windowsvista gif /plugins=\"windows windowsvista /' \$tree/windows/deps/qtbase.sh|$before"
+  "a flag of every part|sed -i 's/^DEP_CFLAGS=\"-Os /DEP_CFLAGS=\"-O2 /' \$tree/windows/steps/flags.sh|"
+)
+tree
+base=$(keys "$work/tree")
+[ "$(wc -l <<<"$base")" -eq "$(ls "$windows/deps" | wc -l)" ] || fail "keys for $(wc -l <<<"$base") stages"
+for row in "${cases[@]}"; do
+  IFS='|' read -r what change same <<<"$row"
+  tree
+  eval "${change//\$tree/$work/tree}"
+  got=$(keys "$work/tree")
+  [ "$same" != all ] || same=$(awk '{print $1}' <<<"$base" | tr '\n' ' ')
+  while read -r dep key; do
+    old=$(awk -v d="$dep" '$1 == d {print $2}' <<<"$base")
+    if [[ " $same " == *" $dep "* ]]; then
+      [ "$key" = "$old" ] || fail "$what: the stage of $dep is built anew"
+    else
+      [ "$key" != "$old" ] || fail "$what: the stage of $dep is reused"
+    fi
+  done <<<"$got"
+done
+
+# A moved source and a new compiler, without editing a file.
+tree
+got=$(keys "$work/tree" "tiff tiff 1.0-2")
+[ "$(grep -v '^tiff \|^qtimageformats ' <<<"$got")" = "$(grep -v '^tiff \|^qtimageformats ' <<<"$base")" ] ||
+  fail "tiff's source moved: a stage before it is built anew"
+[ "$(grep '^tiff \|^qtimageformats ' <<<"$got")" != "$(grep '^tiff \|^qtimageformats ' <<<"$base")" ] ||
+  fail "tiff's source moved: its stage is reused"
+got=$(FAKE_TOOLCHAIN="gcc 13" keys "$work/tree")
+[ -z "$(comm -12 <(sort <<<"$got") <(sort <<<"$base"))" ] || fail "a new compiler: a stage is reused"
+
+# Every file is a dependency of the order, and each listed plugin has its facts.
+names=$(bash "$windows/steps/deps.sh" names | sort)
+files=$(cd "$windows/deps" && ls -- *.sh | sed 's/\.sh$//' | sort)
+[ "$names" = "$files" ] || fail "windows/deps/ holds $(echo $files), the build order names $(echo $names)"
+out=$(/usr/bin/python3 "$windows/checks/imageformats/expected.py" plugins 2>&1) || fail "expected.py plugins: $out"
+
+[ "$failures" -eq 0 ] || { echo "chain_keys: $failures failed"; exit 1; }

@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+"""What scripts/test-windows expects of the executable's image formats, from
+the dependency files (windows/deps/): the static plugins its metadata must
+name, the formats its Qt must read and what reading each sample must give,
+and the samples that make-samples.sh writes.
+
+  expected.py plugins | decode | samples
+"""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "steps"))
+import deps  # noqa: E402
+
+IMAGE_FORMAT_PLUGIN = "org.qt-project.Qt.QImageIOHandlerFactoryInterface"
+# What the check program prints for a file that no plugin reads.
+REFUSED = "error: Unable to read image data"
+
+
+def samples(all_deps):
+    """(plugin, file, size, reads or refused, how...) of every listed plugin."""
+    out = []
+    for d in all_deps.values():
+        listed = d.plugins()
+        out += [row for row in d.rows("samples") if row[0] in listed]
+    return out
+
+
+def main():
+    if len(sys.argv) != 2 or sys.argv[1] not in ("plugins", "decode", "samples"):
+        sys.exit(__doc__.strip().splitlines()[-1].strip())
+    all_deps = deps.load()
+    if sys.argv[1] == "plugins":
+        lines = [" ".join(row[1:]) for d in all_deps.values() for row in d.plugin_rows().values()]
+        print("\n".join(sorted(lines)))
+    elif sys.argv[1] == "decode":
+        formats = set()
+        for d in all_deps.values():
+            formats.update(d.get("formats"))
+            for _, _, interface, keys in d.plugin_rows().values():
+                if interface == IMAGE_FORMAT_PLUGIN:
+                    formats.update(keys.split(","))
+        print("formats: " + " ".join(sorted(formats)))
+        for plugin, name, size, result, *_ in sorted(samples(all_deps), key=lambda r: r[1].encode()):
+            print(f"{name}: {plugin} {size}" if result == "reads" else f"{name}: {REFUSED}")
+    else:
+        for row in samples(all_deps):
+            print("\t".join(row))
+
+
+if __name__ == "__main__":
+    main()

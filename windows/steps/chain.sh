@@ -1,0 +1,244 @@
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+# Step 2 of windows/build.sh: the static Qt and the libraries behind it, each
+# dependency of windows/deps/ in DEPS_ORDER (windows/steps/deps.sh) built from
+# its locked source as its file says.
+#
+# Each dependency is a stage of its own in the cache: a prefix holding what it
+# and every dependency before it installed, and its unpacked source, kept for
+# the notices. A stage's key is made from the data that decide what it builds:
+# the key of the stage before it (the first one's: the toolchain and the
+# flags of windows/steps/flags.sh), its locked source, the build fields of
+# its file and its patches. So a changed option or source rebuilds that
+# dependency and the ones after it, and reuses the ones before; moving or
+# rewording code rebuilds nothing. inputs.txt in a stage is the text its key
+# was made from: diff two to see what made a build anew.
+#
+# Sets PREFIX (the last stage's prefix, which the program is linked against)
+# and dep_source[NAME] (each dependency's unpacked source).
+
+CHAIN_DIR=$CACHE/chain-$TRIPLE
+
+# What every CMake-built dependency is configured with, besides the paths of
+# its build.
+CMAKE_FLAGS=(
+  -DCMAKE_BUILD_TYPE=Release
+  "-DCMAKE_C_FLAGS_RELEASE=$DEP_CFLAGS -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELEASE=$DEP_CFLAGS -DNDEBUG"
+  -DBUILD_SHARED_LIBS=OFF
+)
+
+# What every stage depends on: the compiler, the toolchain's packages that
+# the chain builds with, and the flags and CMake files every part is built
+# with.
+toolchain_versions() {
+  "$TRIPLE-gcc" --version | head -n 1
+  dpkg-query -W binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev
+}
+toolchain_inputs() {
+  toolchain_versions
+  declare -p TRIPLE HARDENING_FLAGS HARDENING_LDFLAGS DEP_CFLAGS CMAKE_FLAGS
+  cat "$ROOT/windows/cmake/prefix-map.cmake" "$ROOT/windows/cmake/mingw-w64-x86_64.cmake"
+}
+
+# What one dependency's stage is built from, after dep_load.
+stage_inputs() {  # NAME PREVIOUS-KEY
+  echo "after: $2"
+  echo "dependency: $1"
+  echo "source: ${dep_kind[$1]} ${dep_ident[$1]}"
+  declare -p "${DEP_BUILD_FIELDS[@]}"
+  local p
+  for p in "${patches[@]}"; do
+    echo "patch $p:"
+    cat "$ROOT/windows/patches/$p"
+  done
+}
+
+key_of() { sha256sum | cut -c1-12; }
+
+# Maps the source and build folders in __FILE__ and debug paths to short
+# names, so no path of this cache ends up in the executable. For qmake, whose
+# flags are words of one string: the chain's folders have no space (below).
+prefix_map_flags() {  # SRC BUILD
+  printf '%s' "-ffile-prefix-map=$1=$(basename "$1") -ffile-prefix-map=$2=$(basename "$2")-build"
+}
+
+# Configures a CMake-built dependency for the prefix.
+cmake_configure() {  # SRC BUILD
+  cmake -S "$1" -B "$2" \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/windows/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_PROJECT_INCLUDE="$ROOT/windows/cmake/prefix-map.cmake" \
+    -DSONAVI_SOURCE_NAME="$(basename "$1")" -DSONAVI_BUILD_NAME="$(basename "$2")-build" \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
+    "${CMAKE_FLAGS[@]}" "${options[@]}"
+}
+
+# A CMake-built dependency: all of it installed, or only its targets built
+# and the files that install names put into the prefix.
+build_cmake() {  # SRC BUILD
+  cmake_configure "$1" "$2" || return
+  if [ ${#targets[@]} -eq 0 ]; then
+    cmake --build "$2" -j"$JOBS" && cmake --install "$2"
+    return
+  fi
+  cmake --build "$2" -j"$JOBS" --target "${targets[@]}" || return
+  local item folder file
+  for item in "${install[@]}"; do
+    folder=${item%%:*} file=${item#*:}
+    case $file in
+      build/*) file=$2/${file#build/} ;;
+      source/*) file=$1/${file#source/} ;;
+      *) echo "install: $item is neither build/FILE nor source/FILE" >&2; return 1 ;;
+    esac
+    install -D -m 644 -t "$PREFIX/$folder" "$file" || return
+  done
+}
+
+# The configure switches that leave out the plugins its file does not list.
+unlisted_plugin_switches() {
+  local row name switch
+  for row in "${plugin_facts[@]}"; do
+    read -r name _ _ _ _ switch <<<"$row"
+    [[ " $plugins " == *" $name "* ]] && continue
+    [ -n "$switch" ] || { echo "the $name plugin cannot be left out of qtbase" >&2; return 1; }
+    echo "$switch"
+  done
+}
+
+# qtbase, with Qt's configure. Installed into the prefix, but the prefix
+# compiled into it is Qt's default, so the executable does not carry this
+# cache's path.
+build_qtbase() {  # SRC BUILD
+  local version switches
+  version=$(sed -n 's/^MODULE_VERSION = //p' "$1/.qmake.conf")
+  [ -n "$version" ] || { echo "no MODULE_VERSION in $1/.qmake.conf" >&2; return 1; }
+  switches=$(unlisted_plugin_switches) || return
+  # shellcheck disable=SC2086 # one switch per word
+  "$1/configure" -prefix "/usr/local/Qt-$version" -extprefix "$PREFIX" "${options[@]}" $switches \
+    -I "$PREFIX/include" -L "$PREFIX/lib" \
+    "QMAKE_CFLAGS+=$(prefix_map_flags "$1" "$2")" \
+    "QMAKE_CXXFLAGS+=$(prefix_map_flags "$1" "$2")" &&
+    make -j"$JOBS" && make install
+}
+
+# A Qt module of image-format plugins, with the qmake of the qtbase in the
+# prefix: its configuration (@PREFIX@ in an option is the prefix), then each
+# plugin its file lists and no other.
+build_qt_module() {  # SRC BUILD
+  "$PREFIX/bin/qmake" "$1" -- "${options[@]//@PREFIX@/$PREFIX}" &&
+    make -C src qmake_all || return
+  local plugin
+  for plugin in $plugins; do
+    [ -d "$1/src/plugins/imageformats/$plugin" ] ||
+      { echo "$1 has no plugin $plugin (src/plugins/imageformats/$plugin)" >&2; return 1; }
+    make -C src/plugins/imageformats -j"$JOBS" "sub-$plugin-install_subtargets" || return
+  done
+}
+
+# Unpacks NAME's source afresh into DEST and applies its patches.
+unpack() {  # NAME DEST
+  local file=${dep_file[$1]} tmp p
+  rm -rf "$2" && mkdir -p "$(dirname "$2")"
+  if [ "${dep_kind[$1]}" = debian ]; then
+    dpkg-source -x "$file" "$2" >>"$LOG" 2>&1 || die "dpkg-source could not unpack $(basename "$file")"
+  else
+    tmp=$2.unpack
+    rm -rf "$tmp" && mkdir -p "$tmp"
+    tar -xf "$file" -C "$tmp" || die "could not unpack $file"
+    [ "$(ls "$tmp" | wc -l)" -eq 1 ] || die "$file does not hold one top folder"
+    mv "$tmp"/* "$2" && rmdir "$tmp"
+  fi
+  for p in "${patches[@]}"; do
+    patch -d "$2" -p1 --forward <"$ROOT/windows/patches/$p" >>"$LOG" 2>&1 ||
+      die "$p does not apply to $1 ${dep_ident[$1]}"
+    say "applied $p to $1"
+  done
+}
+
+# Builds NAME's stage into STAGE, after dep_load: the prefix of the stage
+# before it (PREVIOUS, or none, whose key was PREVIOUS-KEY) copied, its source unpacked, built and
+# installed there. Qt's configure and its qmake cannot work in a folder whose
+# path has a space, and the cache's may have one: the stage is built in a
+# folder of its own and moved into the cache when it is complete. An
+# installed Qt finds everything relative to itself, its qmake and its CMake
+# files alike.
+build_stage() {  # NAME STAGE PREVIOUS PREVIOUS-KEY
+  local work
+  work=$(mktemp -d /tmp/sonavi-chain.XXXXXX)
+  # shellcheck disable=SC2064 # the folder of this stage
+  trap "rm -rf '$work' '$LINKS'" EXIT
+  if [ -n "$3" ]; then
+    cp -a "$3/prefix" "$work/prefix" || die "could not copy $3/prefix"
+  else
+    mkdir "$work/prefix"
+  fi
+  PREFIX=$work/prefix
+  unpack "$1" "$work/source/$1"
+  mkdir -p "$work/build/$1"
+  local t0=$SECONDS
+  case $builder in
+    cmake) WATCH=$work run_logged "build $1 (${dep_ident[$1]})" \
+      in_dir "$work/build/$1" build_cmake "$work/source/$1" "$work/build/$1" ;;
+    qtbase) WATCH=$work run_logged "build $1 (${dep_ident[$1]})" \
+      in_dir "$work/build/$1" build_qtbase "$work/source/$1" "$work/build/$1" ;;
+    qt-module) WATCH=$work run_logged "build $1 (${dep_ident[$1]})" \
+      in_dir "$work/build/$1" build_qt_module "$work/source/$1" "$work/build/$1" ;;
+    *) die "windows/deps/$1.sh: builder=$builder; it is one of cmake, qtbase and qt-module" ;;
+  esac
+  rm -rf "$work/build"
+  { stage_inputs "$1" "$4"; [ -n "$3" ] || toolchain_inputs; } >"$work/inputs.txt"
+  printf 'build_seconds=%s\nbuilt=%s\n' $((SECONDS - t0)) "$(date -u +%Y-%m-%dT%H:%M:%SZ)" >"$work/stamp"
+  # Into the cache under a name of its own, then renamed: another build that
+  # made the same stage meanwhile keeps its own, which is the same.
+  local landing
+  landing=$(mktemp -d "$CHAIN_DIR/.$1-XXXXXX")
+  mv "$work/prefix" "$work/source" "$work/inputs.txt" "$work/stamp" "$landing/" ||
+    die "could not move the stage of $1 from $work into $CHAIN_DIR"
+  mv -T "$landing" "$2" 2>/dev/null || rm -rf "$landing"
+  rm -rf "$work"
+  trap 'rm -rf "$LINKS"' EXIT
+}
+
+# The stage of each dependency, in DEPS_ORDER: stage_of[NAME], the folder
+# its key names, key_before[NAME], the key of the stage before it, and
+# dep_source[NAME], its unpacked source there.
+chain_stages() {
+  declare -gA stage_of=() key_before=() dep_source=()
+  local dep key
+  key=$(toolchain_inputs | key_of)
+  for dep in "${DEPS_ORDER[@]}"; do
+    dep_load "$dep" || die "windows/deps/$dep.sh could not be read"
+    key_before[$dep]=$key
+    key=$(stage_inputs "$dep" "$key" | key_of)
+    stage_of[$dep]=$CHAIN_DIR/$dep-$key
+    dep_source[$dep]=${stage_of[$dep]}/source/$dep
+  done
+}
+
+# Builds each stage that the cache lacks, in order, each from the one before
+# it; sets PREFIX.
+build_chain() {
+  chain_stages
+  local dep stage previous=
+  chain_built_now=() chain_secs=0
+  mkdir -p "$CHAIN_DIR"
+  for dep in "${DEPS_ORDER[@]}"; do
+    stage=${stage_of[$dep]}
+    if [ -f "$stage/stamp" ]; then
+      touch "$stage/stamp"
+    else
+      dep_load "$dep" || die "windows/deps/$dep.sh could not be read"
+      build_stage "$dep" "$stage" "$previous" "${key_before[$dep]}"
+      chain_built_now+=("$dep")
+    fi
+    chain_secs=$((chain_secs + $(sed -n 's/^build_seconds=//p' "$stage/stamp")))
+    previous=$stage
+  done
+  PREFIX=$stage/prefix
+  if [ ${#chain_built_now[@]} -eq 0 ]; then
+    say "reusing the static Qt and its libraries in $PREFIX (built in $(fmt_secs "$chain_secs") when they were made)"
+  else
+    say "built ${chain_built_now[*]}; the static Qt and its libraries are in $PREFIX"
+  fi
+  [ -f "$PREFIX/lib/cmake/Qt5Widgets/Qt5WidgetsConfig.cmake" ] || die "$PREFIX holds no Qt"
+}
