@@ -133,9 +133,10 @@ def purl_part(text):
 
 
 def read_locked_releases(path):
-    """The Debian release of each locked source of windows/sources.lock,
-    "debian-13" say, by (source, version): the `releases` that the functions
-    naming a Debian package take."""
+    """The Debian release of each locked source of the lock PATH (with the
+    dependency files beside it, windows/deps/*.sh), "debian-13" say, by
+    (source, version): the `releases` that the functions naming a Debian
+    package take."""
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "sources"))
     sys.dont_write_bytecode = True  # no __pycache__ in the tree
     import sourcelock
