@@ -14,9 +14,14 @@
 # - update-lock looks in Debian 12 and 13, passes over a version whose files
 #   are not served, moves to the newest one that is, with its release, and
 #   names the CVEs in between; --check reports the same, changing nothing;
-# - update-lock NAME moves that entry alone, every other paragraph byte for
-#   byte as it was, says so of a named one that does not move, and stops on
-#   an unknown name with one line (status 2), the lock as it was;
+# - the lock is windows/sources.lock (the toolchain) and the dependency files
+#   of deps/ beside it, each with its source in a LOCK here-document; get
+#   names each source by its dependency; a dependency file without one such
+#   here-document of one paragraph, or a source in sources.lock, stops;
+# - update-lock NAME moves that entry alone, in its own file, every other
+#   file and paragraph byte for byte as it was, says so of a named one that
+#   does not move, and stops on an unknown name with one line (status 2), the
+#   lock as it was;
 # - the sources archive is the same bytes twice and holds what the lock names;
 # - scripts/release refuses a work tree that differs from HEAD, and an
 #   executable built from another tree than HEAD's.
@@ -96,23 +101,35 @@ printf 'extra 2\n' >"$files/extra-2.tar.xz"
 sum() { printf ' %s %s %s\n' "$(sha256sum <"$1" | cut -c1-64)" "$(stat -c %s "$1")" "$(basename "$1")"; }
 zero=0000000000000000000000000000000000000000000000000000000000000000
 
-write_lock() {  # DEMO_VERSION: 1.0-1 (the files above) or another, not to be had
-  printf '# SPDX-License-Identifier: MIT\n# a test lock\n\n'
-  printf 'Source: demo\nVersion: %s\nWhy: a test package\nChecksums-Sha256:\n' "$1"
-  if [ "$1" = 1.0-1 ]; then
-    sum "$files/demo_1.0-1.dsc"; sum "$files/demo_1.0.orig.tar.gz"; sum "$files/demo_1.0-1.debian.tar.xz"
-  else
-    printf ' %s 10 demo_%s.dsc\n %s 10 demo_1.0.orig.tar.gz\n' $zero "$1" $zero
-  fi
-  printf '\nTarball: extra\nVersion: 2\nWhy: a test tarball\nOrigin: the test\nChecksums-Sha256:\n'
-  sum "$files/extra-2.tar.xz"
-  printf '\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n'
+# A dependency file, DIR/deps/NAME.sh, its LOCK here-document the paragraph
+# on stdin, with bash before and after it that no update may touch.
+dep_file() {  # DIR NAME
+  mkdir -p "$1/deps"
+  { printf '# SPDX-License-Identifier: MIT\n# %s: a test dependency\n\n' "$2"
+    printf ": <<'LOCK'\n"; cat; printf 'LOCK\n\n# its options\noptions=(-DTEST=ON)\n'; } >"$1/deps/$2.sh"
+}
+write_lock() {  # DEMO_VERSION DIR: 1.0-1 (the files above) or another, not to
+  # be had; DIR/sources.lock the toolchain, demo in deps/demolib.sh, extra in
+  # deps/extralib.sh
+  mkdir -p "$2"
+  printf '# SPDX-License-Identifier: MIT\n# a test lock\n\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n' \
+    >"$2/sources.lock"
+  {
+    printf 'Source: demo\nVersion: %s\nChecksums-Sha256:\n' "$1"
+    if [ "$1" = 1.0-1 ]; then
+      sum "$files/demo_1.0-1.dsc"; sum "$files/demo_1.0.orig.tar.gz"; sum "$files/demo_1.0-1.debian.tar.xz"
+    else
+      printf ' %s 10 demo_%s.dsc\n %s 10 demo_1.0.orig.tar.gz\n' $zero "$1" $zero
+    fi
+  } | dep_file "$2" demolib
+  { printf 'Tarball: extra\nVersion: 2\nOrigin: the test\nChecksums-Sha256:\n'; sum "$files/extra-2.tar.xz"; } |
+    dep_file "$2" extralib
 }
 
 fresh() {
-  rm -rf "$work/root" "$work/cache" "$work/links" "$work/vendor" "$work/archive" "$work/apt-calls"
+  rm -rf "$work/root" "$work/cache" "$work/links" "$work/vendor" "$work/archive" "$work/apt-calls" "$work/get"
   mkdir -p "$work/root/sources" "$work/cache" "$work/links" "$work/vendor"
-  write_lock 1.0-1 >"$work/lock"
+  write_lock 1.0-1 "$work/get"
   unset SONAVI_SOURCES
 }
 in_cache() {  # FILE...: in the cache's complete folder of demo 1.0-1
@@ -124,7 +141,7 @@ cache_state() { (cd "$work/cache" && find . -printf '%p %s %T@\n' | sort && find
 
 get() {  # FAKE_APT mode; sets out and rc
   rc=0
-  out=$(FAKE_APT=$1 "$tools/sourcelock.py" get --lock "$work/lock" --root "$work/root" --cache "$work/cache" \
+  out=$(FAKE_APT=$1 "$tools/sourcelock.py" get --lock "$work/get/sources.lock" --root "$work/root" --cache "$work/cache" \
     --links "$work/links" 2>&1) || rc=$?
 }
 
@@ -132,7 +149,7 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 # --- stops: one line, the cache as it was, nothing left behind ----------------------
-lock_unfetchable() { in_cache demo_1.0-1.dsc; write_lock 2.0-1 >"$work/lock"; cp "$files/extra-2.tar.xz" "$work/root/sources/"; }
+lock_unfetchable() { in_cache demo_1.0-1.dsc; write_lock 2.0-1 "$work/get"; cp "$files/extra-2.tar.xz" "$work/root/sources/"; }
 bad_in_sources() { in_cache demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz; echo changed >"$work/root/sources/demo_1.0-1.dsc"; }
 bad_in_cache() { in_cache demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz; echo changed >"$work/cache/downloads/demo/1.0-1/demo_1.0.orig.tar.gz"; }
 served_changed() {
@@ -141,12 +158,20 @@ served_changed() {
   echo changed >"$work/archive/demo=1.0-1/demo_1.0-1.debian.tar.xz"
 }
 no_tarball() { in_cache demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz; }
+# The lock's files as they must not be: each stops before anything is looked for.
+stray_source() { printf '\nSource: stray\nVersion: 1\nChecksums-Sha256:\n %s 10 stray_1.dsc\n' $zero >>"$work/get/sources.lock"; }
+no_here_document() { sed -i "/^: <<'LOCK'$/d; /^LOCK$/d" "$work/get/deps/demolib.sh"; }
+two_here_documents() { printf ": <<'LOCK'\nSource: demo\nLOCK\n" >>"$work/get/deps/demolib.sh"; }
+not_closed() { sed -i '/^LOCK$/d' "$work/get/deps/demolib.sh"; }
+two_paragraphs() { sed -i 's/^LOCK$/\nSource: other\nLOCK/' "$work/get/deps/demolib.sh"; }
+a_package() { sed -i 's/^Source: demo$/Package: demo/' "$work/get/deps/demolib.sh"; }
 
 while IFS='|' read -r what setup apt pattern; do
   fresh
   $setup
   before=$(cache_state)
   get "$apt"
+  pattern=${pattern//DIR/$work/get}
   if [ "$rc" -ne 1 ] || [ "$(wc -l <<<"$out")" -ne 1 ] || [[ "$out" != *"ERROR: $pattern"* ]]; then
     fail "$what: wanted one line with \"$pattern\", got (status $rc): $out"
   fi
@@ -156,21 +181,27 @@ while IFS='|' read -r what setup apt pattern; do
 done <<'CASES'
 a locked version apt cannot fetch|lock_unfetchable|404|demo 2.0-1 cannot be had: it is not at hand, and apt cannot fetch it (404 Not Found: the archive lists it but does not serve its files); put its files in sources/ (from the release's sources archive) or move the lock forward with scripts/update-lock
 the same offline|lock_unfetchable|offline|demo 2.0-1 cannot be had: it is not at hand, and apt cannot fetch it (apt-get update failed (no network?))
-a file in sources/ with another SHA-256|bad_in_sources|loud|demo 1.0-1: sources/ holds a demo_1.0-1.dsc whose SHA-256 is not the one windows/sources.lock names; replace it
+a file in sources/ with another SHA-256|bad_in_sources|loud|demo 1.0-1: sources/ holds a demo_1.0-1.dsc whose SHA-256 is not the one DIR/deps/demolib.sh names; replace it
 a file in the cache with another SHA-256|bad_in_cache|loud|demo 1.0-1: the cache holds a demo_1.0.orig.tar.gz whose SHA-256 is not the one
 the archive serves a file with another SHA-256|served_changed|serve|demo 1.0-1 cannot be had: it is not at hand, and apt cannot fetch it (the archive serves a demo_1.0-1.debian.tar.xz whose SHA-256 is not the locked one)
 a tarball not at hand|no_tarball|loud|extra 2 cannot be had: extra-2.tar.xz is in none of sources/ or the cache; put it in sources/ (from the release's sources archive, or: the test)
+a source in sources.lock|stray_source|loud|DIR/sources.lock: stray: a source is locked in its dependency's file now: write windows/deps/NAME.sh with its paragraph first
+a dependency file without its here-document|no_here_document|loud|DIR/deps/demolib.sh: has 0 LOCK here-documents (: <<'LOCK' ... LOCK), not the one that locks its source
+a dependency file with two|two_here_documents|loud|DIR/deps/demolib.sh: has 2 LOCK here-documents (: <<'LOCK' ... LOCK), not the one that locks its source
+a here-document not closed|not_closed|loud|DIR/deps/demolib.sh: its LOCK here-document (: <<'LOCK' ... LOCK) is not closed by a line LOCK
+a here-document of two paragraphs|two_paragraphs|loud|DIR/deps/demolib.sh: its LOCK here-document holds 2 paragraphs, not one
+a here-document that locks a toolchain package|a_package|loud|DIR/deps/demolib.sh: its LOCK here-document locks a Source or a Tarball, not a Package (the toolchain's are in windows/sources.lock)
 CASES
 
 # --- files at hand, wherever they lie, without apt ------------------------------------
-extra_row=$'tarball\textra\t'"$work/vendor/extra-2.tar.xz"$'\textra-2.tar.xz sha256:'"$(sha256sum <"$files/extra-2.tar.xz" | cut -c1-64)"
+extra_row=$'extralib\ttarball\t'"$work/vendor/extra-2.tar.xz"$'\textra-2.tar.xz sha256:'"$(sha256sum <"$files/extra-2.tar.xz" | cut -c1-64)"
 
 fresh
 cp "$files"/demo_* "$work/root/sources/"
 cp "$files/extra-2.tar.xz" "$work/vendor/"
 export SONAVI_SOURCES=$work/vendor
 get loud
-[ "$rc" -eq 0 ] && [ "$out" = $'debian\tdemo\t'"$work/root/sources/demo_1.0-1.dsc"$'\tdemo_1.0-1\n'"$extra_row" ] ||
+[ "$rc" -eq 0 ] && [ "$out" = $'demolib\tdebian\t'"$work/root/sources/demo_1.0-1.dsc"$'\tdemo_1.0-1\n'"$extra_row" ] ||
   fail "all files in sources/ and SONAVI_SOURCES: got (status $rc): $out"
 [ ! -e "$work/apt-calls" ] || fail "files at hand, but apt ran: $(cat "$work/apt-calls")"
 
@@ -180,7 +211,7 @@ rm -f "$work/root/sources"/* "$work/vendor"/*
 unset SONAVI_SOURCES
 get loud
 kept=$work/cache/downloads
-[ "$rc" -eq 0 ] && [ "$out" = $'debian\tdemo\t'"$kept/demo/1.0-1/demo_1.0-1.dsc"$'\tdemo_1.0-1\ntarball\textra\t'"$kept/extra/2/extra-2.tar.xz"$'\textra-2.tar.xz sha256:'"$(sha256sum <"$files/extra-2.tar.xz" | cut -c1-64)" ] ||
+[ "$rc" -eq 0 ] && [ "$out" = $'demolib\tdebian\t'"$kept/demo/1.0-1/demo_1.0-1.dsc"$'\tdemo_1.0-1\nextralib\ttarball\t'"$kept/extra/2/extra-2.tar.xz"$'\textra-2.tar.xz sha256:'"$(sha256sum <"$files/extra-2.tar.xz" | cut -c1-64)" ] ||
   fail "the files should have been kept in the cache, got (status $rc): $out"
 [ ! -e "$work/apt-calls" ] || fail "files kept in the cache, but apt ran: $(cat "$work/apt-calls")"
 
@@ -192,7 +223,7 @@ cp "$files/demo_1.0-1.dsc" "$work/root/sources/"
 cp "$files/demo_1.0.orig.tar.gz" "$files/extra-2.tar.xz" "$work/vendor/"
 export SONAVI_SOURCES=$work/vendor
 get loud
-[ "$rc" -eq 0 ] && [ "$out" = $'debian\tdemo\t'"$work/links/demo/demo_1.0-1.dsc"$'\tdemo_1.0-1\n'"$extra_row" ] ||
+[ "$rc" -eq 0 ] && [ "$out" = $'demolib\tdebian\t'"$work/links/demo/demo_1.0-1.dsc"$'\tdemo_1.0-1\n'"$extra_row" ] ||
   fail "files in three places: got (status $rc): $out"
 for pair in "demo_1.0-1.dsc $work/root/sources" "demo_1.0.orig.tar.gz $work/vendor" \
             "demo_1.0-1.debian.tar.xz $work/cache/downloads/demo/1.0-1"; do
@@ -208,7 +239,7 @@ mkdir -p "$work/archive/demo=1.0-1" && cp "$files"/demo_* "$work/archive/demo=1.
 get serve
 fetched=$work/cache/downloads/demo/1.0-1
 [ "$rc" -eq 0 ] && [[ "$out" == *"fetched demo 1.0-1 with apt into the cache"* ]] &&
-  [[ "$out" == *$'debian\tdemo\t'"$fetched/demo_1.0-1.dsc"$'\tdemo_1.0-1'* ]] ||
+  [[ "$out" == *$'demolib\tdebian\t'"$fetched/demo_1.0-1.dsc"$'\tdemo_1.0-1'* ]] ||
   fail "a missing package should be fetched into the cache, got (status $rc): $out"
 for f in demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz .complete; do
   [ -f "$fetched/$f" ] || fail "the fetched $f is not in the cache"
@@ -303,7 +334,7 @@ CASES
 # --- the toolchain ----------------------------------------------------------------------
 while IFS='|' read -r installed want_rc pattern; do
   rc=0
-  out=$(FAKE_DPKG=$installed "$tools/sourcelock.py" toolchain --lock "$work/lock" 2>&1) || rc=$?
+  out=$(FAKE_DPKG=$installed "$tools/sourcelock.py" toolchain --lock "$work/get/sources.lock" 2>&1) || rc=$?
   if [ "$rc" -ne "$want_rc" ] || { [ -n "$pattern" ] && { [ "$(wc -l <<<"$out")" -ne 1 ] || [[ "$out" != *"$pattern"* ]]; }; } ||
      { [ -z "$pattern" ] && [ -n "$out" ]; }; then
     fail "toolchain at '$installed': wanted status $want_rc and \"$pattern\", got (status $rc): $out"
@@ -358,25 +389,27 @@ show fake-toolchain fake-toolchain "fake-runtime (= 3), libc-fake (>= 2)"
 show fake-runtime fake-toolchain "libc-fake"
 show libc-fake libc-fake ""
 # A lock written before sources named their release: Debian 12's.
-write_update_lock() {
-  printf '# a test lock\n\nSource: demo\nVersion: 1.0.1\nWhy: a test package\nChecksums-Sha256:\n'
-  printf ' %s 10 demo_1.0.1.dsc\n\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n' $zero
+write_update_lock() {  # DIR
+  mkdir -p "$1"
+  printf '# a test lock\n\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n' >"$1/sources.lock"
+  printf 'Source: demo\nVersion: 1.0.1\nChecksums-Sha256:\n %s 10 demo_1.0.1.dsc\n' $zero | dep_file "$1" demolib
 }
-write_update_lock >"$work/update.lock"
+write_update_lock "$work/update"
 echo fake-toolchain >"$work/toolchain.txt"
 rm -rf "$work/cache" && mkdir -p "$work/cache"
 
-out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --check --lock "$work/update.lock" 2>&1) || fail "update --check failed: $out"
+out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --check --lock "$work/update/sources.lock" 2>&1) || fail "update --check failed: $out"
 [ "$out" = "update-lock: the Debian sources against what Debian's stable releases list (scripts/update-lock moves each to the newest that is served):
   demo: 1.0.1 (Debian 12) locked; newer and served: 1.0.2 (Debian 12); listed but not served: 1.1 (Debian 13), 1.0.3 (Debian 12)" ] ||
   fail "update --check should report 1.0.2 served, 1.1 and 1.0.3 not: $out"
-out=$(FAKE_APT=offline "$tools/sourcelock.py" update --check --lock "$work/update.lock" 2>&1) ||
+out=$(FAKE_APT=offline "$tools/sourcelock.py" update --check --lock "$work/update/sources.lock" 2>&1) ||
   fail "update --check offline should exit 0: $out"
 [[ "$out" == *"could not check the Debian sources"* ]] || fail "update --check offline should say it could not check: $out"
-write_update_lock | cmp -s - "$work/update.lock" || fail "update --check changed the lock"
+write_update_lock "$work/update-want"
+diff -r "$work/update-want" "$work/update" >/dev/null || fail "update --check changed the lock"
 
 # The toolchain stays: it is the build root's, whatever this machine has.
-out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --lock "$work/update.lock" --toolchain "$work/toolchain.txt" --cache "$work/cache" 2>&1) ||
+out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --lock "$work/update/sources.lock" --toolchain "$work/toolchain.txt" --cache "$work/cache" 2>&1) ||
   fail "update failed: $out"
 [[ "$out" == *"demo 1.1 (Debian 13) is listed but cannot be fetched: 404 Not Found"*"; passed over"* &&
    "$out" == *"demo 1.0.3 (Debian 12) is listed but cannot be fetched: 404 Not Found"*"; passed over"* ]] ||
@@ -386,7 +419,7 @@ grep -qx "  fake-toolchain: 3 (the build root's toolchain: moved by hand; the SH
   fail "update should leave the toolchain at 3, pinning its .debs: $out"
 grep -qx "  fake-runtime: 3 (the build root's toolchain: the version apt installs with the toolchain; was not locked; the SHA-256 of its .deb for amd64, arm64 written)" <<<"$out" ||
   fail "update should pin the runtime that the compiler brings in: $out"
-grep -q "libc-fake" "$work/update.lock" && fail "update should not pin the base system's C library"
+grep -rq "libc-fake" "$work/update" && fail "update should not pin the base system's C library"
 pinned_toolchain() {  # the toolchain's paragraphs as update writes them
   printf 'Package: fake-toolchain\nVersion: 3\nWhy: a test compiler\nChecksums-Sha256:\n'
   for arch in amd64 arm64; do
@@ -398,92 +431,115 @@ pinned_toolchain() {  # the toolchain's paragraphs as update writes them
     printf ' %s 15 fake-runtime_3_%s.deb\n' "$(printf '%s' fake-runtime$arch | sha256sum | cut -c1-64)" $arch
   done
 }
+{ printf '# a test lock\n\n'; pinned_toolchain; } >"$work/update-want/sources.lock"
 {
-  printf '# a test lock\n\nSource: demo\nVersion: 1.0.2\nRelease: bookworm\nWhy: a test package\nChecksums-Sha256:\n'
+  printf 'Source: demo\nVersion: 1.0.2\nRelease: bookworm\nChecksums-Sha256:\n'
   sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
-  echo
-  pinned_toolchain
-} | diff - "$work/update.lock" >/dev/null || fail "the lock update wrote: $(cat "$work/update.lock")"
+} | dep_file "$work/update-want" demolib
+diff -r "$work/update-want" "$work/update" >/dev/null ||
+  fail "the lock update wrote: $(diff -r "$work/update-want" "$work/update")"
 # The build root checks the .debs of this processor, and stops on one it has
 # no SHA-256 for.
-[ "$("$tools/sourcelock.py" toolchain-debs --arch arm64 --lock "$work/update.lock")" = \
+[ "$("$tools/sourcelock.py" toolchain-debs --arch arm64 --lock "$work/update/sources.lock")" = \
   "$(printf '%s' fake-toolchainarm64 | sha256sum | cut -c1-64)  fake-toolchain_3_arm64.deb
 $(printf '%s' fake-runtimearm64 | sha256sum | cut -c1-64)  fake-runtime_3_arm64.deb" ] ||
-  fail "toolchain-debs for arm64: $("$tools/sourcelock.py" toolchain-debs --arch arm64 --lock "$work/update.lock" 2>&1)"
-out=$("$tools/sourcelock.py" toolchain-debs --arch s390x --lock "$work/update.lock" 2>&1) &&
+  fail "toolchain-debs for arm64: $("$tools/sourcelock.py" toolchain-debs --arch arm64 --lock "$work/update/sources.lock" 2>&1)"
+out=$("$tools/sourcelock.py" toolchain-debs --arch s390x --lock "$work/update/sources.lock" 2>&1) &&
   fail "toolchain-debs for s390x should stop"
 [[ "$out" == *"fake-toolchain 3: windows/sources.lock names no SHA-256 of its .deb for s390x; run scripts/update-lock" ]] ||
   fail "toolchain-debs for s390x: $out"
 [ -f "$work/cache/downloads/demo/1.0.2/.complete" ] || fail "update should leave demo 1.0.2 in the cache"
 
 # Named entries move alone: a second source, other, with 2.0 served; demo
-# locked at 1.0.1 (1.0.2 served) or at 1.0.2 (nothing newer served). Both
-# paragraphs are as no update writes them (no Release, a Why wrapped by
-# hand), so one rewritten shows in the lock.
+# locked at 1.0.1 (1.0.2 served) or at 1.0.2 (nothing newer served), each in
+# its dependency file. The paragraphs are as no update writes them (no
+# Release), so one rewritten shows in its file.
 native other 2.0 2.0:CVE-2025-0200:bookworm 1.0:CVE-2024-0100:bookworm
 mkdir -p "$work/archive/other=2.0" && cp "$work/build"/other_2.0.* "$work/archive/other=2.0/"
 {
   printf 'Package: other\nVersion: 2.0\nChecksums-Sha256:\n'
   sum "$work/build/other_2.0.dsc"; sum "$work/build/other_2.0.tar.xz"
 } >"$work/showsrc.bookworm.other"
-names_lock() {  # DEMO_VERSION OTHER_VERSION TOOLCHAIN (plain or pinned)
-  printf '# a test lock\n\nSource: demo\nVersion: %s\nWhy: a test package,\n wrapped by hand\nChecksums-Sha256:\n' "$1"
-  if [ "$1" = 1.0.2 ]; then
-    sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
-  else
-    printf ' %s 10 demo_%s.dsc\n' $zero "$1"
-  fi
-  if [ "$2" = 2.0 ]; then
-    printf '\nSource: other\nVersion: 2.0\nRelease: bookworm\nWhy: a second test package\nChecksums-Sha256:\n'
-    sum "$work/build/other_2.0.dsc"; sum "$work/build/other_2.0.tar.xz"
-  else
-    printf '\nSource: other\nVersion: 1.0\nWhy: a second\n test package\nChecksums-Sha256:\n %s 10 other_1.0.dsc\n' $zero
-  fi
-  printf '\nTarball: extra\nVersion: 2\nWhy: a test tarball\nOrigin: the test\nChecksums-Sha256:\n'
-  sum "$files/extra-2.tar.xz"
-  echo
-  if [ "$3" = pinned ]; then pinned_toolchain; else printf 'Package: fake-toolchain\nVersion: 3\nWhy: a test compiler\n'; fi
+names_lock() {  # DIR DEMO OTHER TOOLCHAIN [stray]: DEMO 1.0.1, 1.0.2 or
+  # 1.0.2-written (as update writes it); OTHER new (a name alone), 1.0 or 2.0
+  # (as update writes it); TOOLCHAIN plain or pinned; stray, a source in
+  # sources.lock
+  rm -rf "$1" && mkdir -p "$1"
+  {
+    printf '# a test lock\n\n'
+    if [ "$4" = pinned ]; then pinned_toolchain; else printf 'Package: fake-toolchain\nVersion: 3\nWhy: a test compiler\n'; fi
+    [ "${5:-}" != stray ] || printf '\nSource: stray\nVersion: 1\nChecksums-Sha256:\n %s 10 stray_1.dsc\n' $zero
+  } >"$1/sources.lock"
+  {
+    printf 'Source: demo\nVersion: %s\n' "${2%-written}"
+    [ "$2" != 1.0.2-written ] || printf 'Release: bookworm\n'
+    printf 'Checksums-Sha256:\n'
+    case $2 in
+      1.0.2*) sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz" ;;
+      *) printf ' %s 10 demo_%s.dsc\n' $zero "$2" ;;
+    esac
+  } | dep_file "$1" demolib
+  case $3 in
+    new) printf 'Source: other\n' ;;
+    2.0) printf 'Source: other\nVersion: 2.0\nRelease: bookworm\nChecksums-Sha256:\n'
+      sum "$work/build/other_2.0.dsc"; sum "$work/build/other_2.0.tar.xz" ;;
+    *) printf 'Source: other\nVersion: 1.0\nChecksums-Sha256:\n %s 10 other_1.0.dsc\n' $zero ;;
+  esac | dep_file "$1" otherlib
+  { printf 'Tarball: extra\nVersion: 2\nOrigin: the test\nChecksums-Sha256:\n'; sum "$files/extra-2.tar.xz"; } |
+    dep_file "$1" extralib
 }
-# Each case: NAMES|the lock before|status|the lock after|the lines printed
-# (\n between; LOCK the lock's path).
-while IFS='|' read -r names before want_rc after want; do
-  names_lock $before >"$work/names.lock"
+# Each case: NAMES|the lock before|status|the lock after|the files that
+# changed|the lines printed (\n between; DIR the lock's folder).
+while IFS='|' read -r names before want_rc after want_changed want; do
+  names_lock "$work/names-before" $before
+  cp -a "$work/names-before" "$work/names"
   rc=0
   # shellcheck disable=SC2086 # NAMES are words
-  out=$(FAKE_APT=serve "$tools/sourcelock.py" update --lock "$work/names.lock" --toolchain "$work/toolchain.txt" \
+  out=$(FAKE_APT=serve "$tools/sourcelock.py" update --lock "$work/names/sources.lock" --toolchain "$work/toolchain.txt" \
     --cache "$work/cache" $names 2>&1) || rc=$?
-  want=${want//LOCK/$work/names.lock}
+  want=${want//DIR/$work/names}
   [ "$rc" = "$want_rc" ] && [ "$out" = "${want//\\n/$'\n'}" ] ||
     fail "update $names: wanted (status $want_rc)
 ${want//\\n/$'\n'}
 got (status $rc)
 $out"
-  names_lock $after | cmp -s - "$work/names.lock" ||
-    fail "update $names: the lock should be names_lock $after: $(diff <(names_lock $after) "$work/names.lock")"
+  # Byte for byte: every file of the lock as the case wants it, and only
+  # those named changed.
+  names_lock "$work/names-after" $after
+  diff -r "$work/names-after" "$work/names" >/dev/null ||
+    fail "update $names: the lock should be names_lock $after: $(diff -r "$work/names-after" "$work/names")"
+  changed=$(cd "$work/names-before" && find . -type f | sort | while read -r f; do
+    cmp -s "$f" "$work/names/$f" || printf '%s ' "${f#./}"; done)
+  [ "${changed% }" = "$want_changed" ] || fail "update $names: changed \"${changed% }\", not \"$want_changed\""
+  rm -rf "$work/names"
 done <<'CASES'
-other|1.0.1 1.0 plain|0|1.0.1 2.0 plain|update-lock: LOCK written; old -> new version and the CVE ids Debian's changelogs name between them:\n  other: 1.0 -> 2.0: CVE-2025-0200
-demo|1.0.2 1.0 plain|0|1.0.2 1.0 plain|update-lock: LOCK stays as it is:\n  demo: 1.0.2 (Debian 12), not moved: nothing newer is served (1.1 (Debian 13): 404 Not Found: the archive lists it but does not serve its files; 1.0.3 (Debian 12): 404 Not Found: the archive lists it but does not serve its files)
-other nosuch|1.0.1 1.0 plain|2|1.0.1 1.0 plain|update-lock: LOCK has no entry named nosuch; it names the sources demo, other; the tarball extra; the toolchain's packages fake-toolchain
-extra|1.0.1 1.0 plain|0|1.0.1 1.0 plain|update-lock: LOCK stays as it is:\n  extra: 2 (a tarball: moved by hand, see its Origin)
-fake-toolchain|1.0.1 1.0 plain|0|1.0.1 1.0 pinned|update-lock: LOCK written; old -> new version and the CVE ids Debian's changelogs name between them:\n  fake-toolchain: 3 (the build root's toolchain: moved by hand; the SHA-256 of its .deb for amd64, arm64 written)\n  fake-runtime: 3 (the build root's toolchain: the version apt installs with the toolchain; was not locked; the SHA-256 of its .deb for amd64, arm64 written)
+other|1.0.1 1.0 plain|0|1.0.1 2.0 plain|deps/otherlib.sh|update-lock: DIR/deps/otherlib.sh written; old -> new version and the CVE ids Debian's changelogs name between them:\n  other: 1.0 -> 2.0: CVE-2025-0200
+demo|1.0.1 1.0 plain|0|1.0.2-written 1.0 plain|deps/demolib.sh|update-lock: demo 1.1 (Debian 13) is listed but cannot be fetched: 404 Not Found: the archive lists it but does not serve its files; passed over\nupdate-lock: demo 1.0.3 (Debian 12) is listed but cannot be fetched: 404 Not Found: the archive lists it but does not serve its files; passed over\nupdate-lock: DIR/deps/demolib.sh written; old -> new version and the CVE ids Debian's changelogs name between them:\n  demo: 1.0.1 -> 1.0.2: CVE-2024-0002
+demo|1.0.2 1.0 plain|0|1.0.2 1.0 plain||update-lock: the lock stays as it is:\n  demo: 1.0.2 (Debian 12), not moved: nothing newer is served (1.1 (Debian 13): 404 Not Found: the archive lists it but does not serve its files; 1.0.3 (Debian 12): 404 Not Found: the archive lists it but does not serve its files)
+other nosuch|1.0.1 1.0 plain|2|1.0.1 1.0 plain||update-lock: DIR/sources.lock and DIR/deps/*.sh have no entry named nosuch; they name the sources demo, other; the tarball extra; the toolchain's packages fake-toolchain; a new source needs its file, windows/deps/NAME.sh, first
+extra|1.0.1 1.0 plain|0|1.0.1 1.0 plain||update-lock: the lock stays as it is:\n  extra: 2 (a tarball: moved by hand, see its Origin)
+fake-toolchain|1.0.1 1.0 plain|0|1.0.1 1.0 pinned|sources.lock|update-lock: DIR/sources.lock written; old -> new version and the CVE ids Debian's changelogs name between them:\n  fake-toolchain: 3 (the build root's toolchain: moved by hand; the SHA-256 of its .deb for amd64, arm64 written)\n  fake-runtime: 3 (the build root's toolchain: the version apt installs with the toolchain; was not locked; the SHA-256 of its .deb for amd64, arm64 written)
+other|1.0.1 new plain|0|1.0.1 2.0 plain|deps/otherlib.sh|update-lock: DIR/deps/otherlib.sh written; old -> new version and the CVE ids Debian's changelogs name between them:\n  other: 2.0 (new)
+stray|1.0.1 1.0 plain stray|1|1.0.1 1.0 plain stray||update-lock: DIR/sources.lock: stray: a source is locked in its dependency's file now: write windows/deps/NAME.sh with its paragraph first
 CASES
 # The script stops on an unknown name before it makes its root.
 rc=0
 out=$(FAKE_APT=loud "$tools/../../scripts/update-lock" --check nosuch 2>&1) || rc=$?
-[ "$rc" = 2 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == "update-lock: windows/sources.lock has no entry named nosuch; it names the sources "* ]] ||
+[ "$rc" = 2 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == "update-lock: windows/sources.lock and windows/deps/*.sh have no entry named nosuch; they name the sources "* ]] ||
   fail "scripts/update-lock --check nosuch: wanted one line and status 2, got (status $rc): $out"
 
 # Once Debian 13 serves 1.1, the source moves there.
 mkdir -p "$work/archive/demo=1.1" && cp "$work/build"/demo_1.1.* "$work/archive/demo=1.1/"
-out=$(FAKE_APT=serve "$tools/sourcelock.py" update --lock "$work/update.lock" --toolchain "$work/toolchain.txt" --cache "$work/cache" 2>&1) ||
+out=$(FAKE_APT=serve "$tools/sourcelock.py" update --lock "$work/update/sources.lock" --toolchain "$work/toolchain.txt" --cache "$work/cache" 2>&1) ||
   fail "update failed: $out"
 grep -qx '  demo: 1.0.2 -> 1.1: CVE-2025-0011' <<<"$out" || fail "update should move to 1.1, naming CVE-2025-0011: $out"
-grep -qx 'Release: trixie' "$work/update.lock" || fail "the lock should name Debian 13 for 1.1: $(cat "$work/update.lock")"
+grep -qx 'Release: trixie' "$work/update/deps/demolib.sh" ||
+  fail "the lock should name Debian 13 for 1.1: $(cat "$work/update/deps/demolib.sh")"
 
 # --- the sources archive ---------------------------------------------------------------------
 repo=$work/repo
 mkdir -p "$repo/windows" "$repo/scripts"
-write_lock 1.0-1 >"$repo/windows/sources.lock"
+write_lock 1.0-1 "$repo/windows"
 printf 'readme\n' >"$repo/README"
 printf '#!/bin/sh\n' >"$repo/scripts/run" && chmod 755 "$repo/scripts/run"
 export GIT_AUTHOR_DATE="2024-01-02T03:04:05Z" GIT_COMMITTER_DATE="2024-01-02T03:04:05Z"
@@ -505,7 +561,9 @@ top = "Sonavi-Voreinstellungen-v1.0.0"
 want = {
     top: 0o755, f"{top}/README": 0o644, f"{top}/VERSION": 0o644, f"{top}/scripts": 0o755,
     f"{top}/scripts/run": 0o755, f"{top}/sources": 0o755, f"{top}/windows": 0o755,
-    f"{top}/windows/sources.lock": 0o644, f"{top}/sources/demo_1.0-1.dsc": 0o644,
+    f"{top}/windows/sources.lock": 0o644, f"{top}/windows/deps": 0o755,
+    f"{top}/windows/deps/demolib.sh": 0o644, f"{top}/windows/deps/extralib.sh": 0o644,
+    f"{top}/sources/demo_1.0-1.dsc": 0o644,
     f"{top}/sources/demo_1.0.orig.tar.gz": 0o644, f"{top}/sources/demo_1.0-1.debian.tar.xz": 0o644,
     f"{top}/sources/extra-2.tar.xz": 0o644,
 }

@@ -135,18 +135,17 @@ def purl_part(text):
     return urllib.parse.quote(text, safe="")
 
 
-def read_locked_releases(paths):
-    """The Debian release of each source locked in PATHS (windows/deps/NAME.sh
-    or a lock of the same paragraphs), "debian-13" say, by (source, version):
-    the `releases` that the functions naming a Debian package take."""
+def read_locked_releases(path):
+    """The Debian release of each locked source of the lock PATH (with the
+    dependency files beside it, windows/deps/*.sh), "debian-13" say, by
+    (source, version): the `releases` that the functions naming a Debian
+    package take."""
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "sources"))
     import sourcelock
-    entries = []
-    for path in [paths] if isinstance(paths, str) else paths:
-        try:
-            entries += sourcelock.read_lock(path)
-        except sourcelock.Stop as e:
-            die(str(e))
+    try:
+        entries = sourcelock.read_lock(path)
+    except sourcelock.Stop as e:
+        die(str(e))
     return {(e.name, e.version): f"debian-{sourcelock.RELEASES[e.release]}"
             for e in entries if e.kind == "debian"}
 

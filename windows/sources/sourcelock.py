@@ -1,23 +1,31 @@
 #!/usr/bin/python3
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-"""The sources and the toolchain that windows/sources.lock names, for
-scripts/build-windows, scripts/update-lock and scripts/release.
+"""The sources and the toolchain that the lock names, for
+scripts/build-windows, scripts/update-lock and scripts/release. The lock is
+windows/sources.lock, the toolchain's packages, and the dependency files
+beside it, windows/deps/NAME.sh, each of which locks its dependency's source
+in a here-document that bash ignores (: <<'LOCK' ... LOCK, one paragraph).
 
   sourcelock.py get [--cache DIR] --links DIR [--log FILE]
       every locked source to hand and checked by SHA-256; prints one line per
-      source: KIND, NAME, the .dsc or tarball, and what the cache key calls it
-      (tab-separated). A Debian source whose files are all in one folder is
-      named there; otherwise its files are linked together into --links.
+      dependency file: DEP (the file's name without .sh, "libpng"), KIND
+      ("debian" or "tarball"), the .dsc or tarball, and what the cache key
+      calls it (tab-separated). A Debian source whose files are all in one
+      folder is named there; otherwise its files are linked together into
+      --links.
   sourcelock.py toolchain [--log FILE]
       the installed toolchain packages against the lock
   sourcelock.py update [--check] [--cache DIR] [NAME...]
       scripts/update-lock: moves the entries named (every one without
       names) to the newest versions served, and prints each old and new
-      version with the CVE ids between them; an entry not named keeps its
-      paragraph byte for byte. A toolchain package's name moves the whole
-      toolchain; a tarball's is only answered (it moves by hand); --check
-      only reports
+      version with the CVE ids between them: a source in its dependency
+      file, the toolchain in windows/sources.lock; an entry not named keeps
+      its paragraph, and a dependency file all but that paragraph, byte for
+      byte. A toolchain package's name moves the whole toolchain; a
+      tarball's is only answered (it moves by hand); a source in
+      windows/sources.lock stops it (its dependency's file comes first);
+      --check only reports
   sourcelock.py check-names NAME...
       exit status 2 and one line when the lock has no entry of a NAME (before
       scripts/update-lock makes its root); an unknown name stops update the
@@ -28,8 +36,9 @@ scripts/build-windows, scripts/update-lock and scripts/release.
   sourcelock.py build-root-suite
       the Debian release whose root builds (scripts/build-windows)
 
-Options for all: --lock FILE (default windows/sources.lock), --root DIR (the
-project, whose sources/ folder is looked in first); --cache defaults to
+Options for all: --lock FILE (default windows/sources.lock; the dependency
+files are those of the deps/ folder beside it, if there is one), --root DIR
+(the project, whose sources/ folder is looked in first); --cache defaults to
 SONAVI_WIN_CACHE.
 
 A locked file is taken from ROOT/sources/, from the folder SONAVI_SOURCES
@@ -128,15 +137,21 @@ def release_name(codename):
 
 
 class Entry:
-    def __init__(self, kind, name, version="", why="", origin="", files=(), release=""):
+    def __init__(self, kind, name, version="", why="", origin="", files=(), release="", file="", dep=""):
         self.kind, self.name, self.version = kind, name, version
         self.why, self.origin = why, origin
         self.files = list(files)  # (sha256, size, file name)
         # The Debian release a source comes from (a codename of RELEASES).
         self.release = release or (BUILD_ROOT_RELEASE if kind == "debian" else "")
+        # The file it was read from, and for a dependency file its name.
+        self.file, self.dep = file, dep
 
     def __str__(self):
         return f"{self.name} {self.version}".strip()
+
+    def shown_file(self):
+        """Its file, as messages name it."""
+        return shown_path(self.file) if self.file else "windows/sources.lock"
 
 
 def one_line(text):
@@ -151,11 +166,71 @@ def read_text(path):
         raise Stop(f"{path}: {e.strerror}")
 
 
+def deps_dir(lock):
+    return os.path.join(os.path.dirname(os.path.abspath(lock)), "deps")
+
+
+def is_dep_file(path):
+    return path.endswith(".sh")
+
+
+def lock_files(path):
+    """The files of the lock PATH: itself, and the dependency files of the
+    deps/ folder beside it, if there is one. A dependency file alone is
+    itself."""
+    if is_dep_file(path):
+        return [path]
+    deps = deps_dir(path)
+    names = sorted(n for n in os.listdir(deps) if is_dep_file(n)) if os.path.isdir(deps) else []
+    return [path] + [os.path.join(deps, n) for n in names]
+
+
 def read_lock(path):
-    return parse_lock(read_text(path), path)
+    return [e for p in lock_files(path) for e in parse_lock(read_text(p), p)]
+
+
+# The lines that open and close a dependency file's here-document.
+LOCK_OPEN, LOCK_CLOSE = ": <<'LOCK'", "LOCK"
+
+
+def lock_block(text, path):
+    """Where the LOCK here-document's lines lie in a dependency file's TEXT,
+    as (start, end) offsets."""
+    starts, start, end, at = 0, None, None, 0
+    for line in text.splitlines(keepends=True):
+        if line.rstrip("\n") == LOCK_OPEN:
+            starts += 1
+            start = at + len(line)
+        elif line.rstrip("\n") == LOCK_CLOSE and start is not None and end is None:
+            end = at
+        at += len(line)
+    form = f"({LOCK_OPEN} ... {LOCK_CLOSE})"
+    if starts != 1:
+        raise Stop(f"{shown_path(path)}: has {starts} LOCK here-documents {form}, "
+                   f"not the one that locks its source")
+    if end is None:
+        raise Stop(f"{shown_path(path)}: its LOCK here-document {form} is not closed by a line {LOCK_CLOSE}")
+    return start, end
 
 
 def parse_lock(text, path="windows/sources.lock"):
+    """The entries of one file of the lock: windows/sources.lock, or a
+    dependency file (a name ending .sh), whose here-document holds one Source
+    or Tarball paragraph."""
+    if not is_dep_file(path):
+        return parse_paragraphs(text, path)
+    start, end = lock_block(text, path)
+    entries = parse_paragraphs(text[start:end], path, os.path.basename(path)[:-len(".sh")])
+    if len(entries) != 1:
+        raise Stop(f"{shown_path(path)}: its LOCK here-document holds {len(entries)} paragraphs, "
+                   f"not one")
+    if entries[0].kind == "toolchain":
+        raise Stop(f"{shown_path(path)}: its LOCK here-document locks a Source or a Tarball, "
+                   f"not a Package (the toolchain's are in windows/sources.lock)")
+    return entries
+
+
+def parse_paragraphs(text, path, dep=""):
     entries = []
     for p in paragraphs(text.splitlines()):
         kinds = [k for k, field in NAME_FIELD.items() if field in p]
@@ -172,7 +247,8 @@ def parse_lock(text, path="windows/sources.lock"):
             raise Stop(f"{path}: {p[NAME_FIELD[kind]]}: Release must be one of {', '.join(RELEASES)}, "
                        f"for a Debian source")
         entries.append(Entry(kind, p[NAME_FIELD[kind]], p.get("Version", ""),
-                             one_line(p.get("Why", "")), one_line(p.get("Origin", "")), files, release))
+                             one_line(p.get("Why", "")), one_line(p.get("Origin", "")), files, release,
+                             path, dep))
     return entries
 
 
@@ -188,7 +264,8 @@ def render(e):
         lines.append(f"Version: {e.version}")
     if e.kind == "debian":
         lines.append(f"Release: {e.release}")
-    lines.append(folded("Why", e.why))
+    if e.why:
+        lines.append(folded("Why", e.why))
     if e.origin:
         lines.append(folded("Origin", e.origin))
     if e.files:
@@ -219,17 +296,33 @@ def pieces(text):
 
 
 def write_lock(path, text, entries):
-    """ENTRIES over TEXT, the lock as read. An entry that renders as its old
+    """ENTRIES over TEXT, one file of the lock as read: of a dependency file
+    its here-document alone. Returns whether the file changed."""
+    if is_dep_file(path):
+        start, end = lock_block(text, path)
+        written = text[:start] + over(text[start:end], entries, path) + text[end:]
+    else:
+        written = over(text, entries, path)
+    if written == text:
+        return False
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        f.write(written)
+    os.replace(path + ".tmp", path)
+    return True
+
+
+def over(text, entries, path):
+    """ENTRIES written over TEXT, paragraphs. An entry that renders as its old
     one does keeps its old text byte for byte, and so does all between
     paragraphs: a hand-wrapped Why, or a paragraph from before a field was
     added, is no change, and the lock's diff is what moved. An entry of a
     name TEXT lacks goes after the last of its kind; one that ENTRIES lack is
-    left out. Returns whether the lock changed."""
+    left out."""
     def key(e):
         return (e.kind, e.name)
 
     new = {key(e): e for e in entries}
-    old = iter(parse_lock(text, path))
+    old = iter(parse_paragraphs(text, path))
     out, last_of_kind = [], {}
     for piece, is_entry in pieces(text):
         if not is_entry:
@@ -250,13 +343,7 @@ def write_lock(path, text, entries):
             out[at:at] = ["\n", render(e)]
             last_of_kind = {k: i + 2 if i >= at else i for k, i in last_of_kind.items()}
             last_of_kind[e.kind] = at + 2
-    written = "".join(out)
-    if written == text:
-        return False
-    with open(path + ".tmp", "w", encoding="utf-8") as f:
-        f.write(written)
-    os.replace(path + ".tmp", path)
-    return True
+    return "".join(out)
 
 
 # --- finding the locked files -------------------------------------------------
@@ -312,7 +399,7 @@ def find_local(root, cache, entry):
                 continue
             if not has(path, sha, size):
                 raise Stop(f"{entry}: {where} holds a {name} whose SHA-256 is not the one "
-                           f"windows/sources.lock names; replace it with the locked file "
+                           f"{entry.shown_file()} names; replace it with the locked file "
                            f"(from the release's sources archive) or {FORWARD}")
             found[name] = path
             break
@@ -321,13 +408,13 @@ def find_local(root, cache, entry):
 
 def require_complete(entry):
     if not entry.version or not entry.files:
-        raise Stop(f"{entry.name}: windows/sources.lock names no version or files for it; "
+        raise Stop(f"{entry.name}: {entry.shown_file()} names no version or files for it; "
                    f"run scripts/update-lock")
     wanted = entry.files
     if entry.kind == "debian":
         wanted = [n for _, _, n in entry.files if n.endswith(".dsc")]
     if len(wanted) != 1:
-        raise Stop(f"{entry}: windows/sources.lock names {len(wanted)} "
+        raise Stop(f"{entry}: {entry.shown_file()} names {len(wanted)} "
                    f"{'.dsc files' if entry.kind == 'debian' else 'files'} for it, not one")
 
 
@@ -507,10 +594,19 @@ def check_toolchain(entries):
 # --- the commands --------------------------------------------------------------
 
 
+def require_dep(e):
+    """A source is locked in its dependency's file: the build knows it by that
+    name, and update-lock writes it there."""
+    if not e.dep:
+        raise Stop(f"{e.shown_file()}: {e.name}: a source is locked in its dependency's file now: "
+                   f"write windows/deps/NAME.sh with its paragraph first")
+
+
 def get(args, say):
     """Every locked source at hand and checked, fetched where it is not."""
     entries = [e for e in read_lock(args.lock) if e.kind != "toolchain"]
     for e in entries:
+        require_dep(e)
         require_complete(e)
     found = {e: find_local(args.root, args.cache, e) for e in entries}
     apts = {}
@@ -541,7 +637,7 @@ def get(args, say):
         paths = found[e]
         if e.kind == "tarball":
             sha, _, name = e.files[0]
-            rows.append((e.kind, e.name, os.path.abspath(paths[name]), f"{name} sha256:{sha}"))
+            rows.append((e.dep, e.kind, os.path.abspath(paths[name]), f"{name} sha256:{sha}"))
             continue
         dsc = [n for _, _, n in e.files if n.endswith(".dsc")]
         folders = {os.path.dirname(p) for p in paths.values()}
@@ -554,7 +650,7 @@ def get(args, say):
             for name, p in paths.items():
                 os.symlink(os.path.abspath(p), os.path.join(folder, name))
             path = os.path.join(folder, dsc[0])
-        rows.append((e.kind, e.name, os.path.abspath(path), dsc[0][:-len(".dsc")]))
+        rows.append((e.dep, e.kind, os.path.abspath(path), dsc[0][:-len(".dsc")]))
     for row in rows:
         print("\t".join(row))
 
@@ -617,7 +713,7 @@ def move_forward(e, apts, cache):
     files. E itself when nothing newer is served."""
     passed = []
     for version, files, release in newer_listed(e, apts):
-        new = Entry(e.kind, e.name, version, e.why, e.origin, files, release)
+        new = Entry(e.kind, e.name, version, e.why, e.origin, files, release, e.file, e.dep)
         folder = cache_dir(cache, e.name, version)
         paths = {n: os.path.join(folder, n) for _, _, n in files}
         if not (os.path.exists(os.path.join(folder, ".complete"))
@@ -651,12 +747,18 @@ def named(entries, names, shown):
         kinds = (("debian", "the sources"), ("tarball", "the tarball"), ("toolchain", "the toolchain's packages"))
         has = [f"{what} {', '.join(e.name for e in entries if e.kind == kind)}" for kind, what in kinds
                if any(e.kind == kind for e in entries)]
-        raise UnknownName(f"{shown} has no entry named {', '.join(unknown)}; it names {'; '.join(has)}")
+        raise UnknownName(f"{shown} have no entry named {', '.join(unknown)}; they name {'; '.join(has)}; "
+                          f"a new source needs its file, windows/deps/NAME.sh, first")
     return [e for e in entries if e.name in names]
 
 
 def shown_path(path):
     return os.path.relpath(path, ROOT) if path.startswith(ROOT + os.sep) else path
+
+
+def shown_lock(lock):
+    """The lock's files, as messages name them."""
+    return f"{shown_path(lock)} and {shown_path(deps_dir(lock))}/*.sh"
 
 
 def repin_toolchain(entries, toolchain_file):
@@ -689,10 +791,13 @@ def repin_toolchain(entries, toolchain_file):
 
 
 def update(args):
-    shown = shown_path(args.lock)
-    text = read_text(args.lock)
-    entries = parse_lock(text, args.lock)
-    moving = named(entries, args.names, shown)
+    texts = {p: read_text(p) for p in lock_files(args.lock)}
+    entries = [e for p, text in texts.items() for e in parse_lock(text, p)]
+    moving = named(entries, args.names, shown_lock(args.lock))
+    if not args.check:
+        for e in moving:
+            if e.kind != "toolchain":
+                require_dep(e)
     need_python_debian()
     apts = release_apts()
     try:
@@ -701,7 +806,7 @@ def update(args):
             online = not sources or all([apt.update() for apt in apts.values()])
             return check_for_updates(moving, apts, online, bool(args.names))
         if sources and not all([apt.update() for apt in apts.values()]):
-            raise Stop(f"apt-get update failed (no network?); {shown} stays as it is")
+            raise Stop("apt-get update failed (no network?); the lock stays as it is")
         lines, result = [], list(entries)
         # Naming one of its packages moves the toolchain as a whole: apt's
         # resolver chooses them together.
@@ -725,11 +830,15 @@ def update(args):
     finally:
         for apt in apts.values():
             apt.close()
-    if write_lock(args.lock, text, result):
-        print(f"update-lock: {shown} written; old -> new version and the CVE ids "
+    # Each file gets its own entries; the toolchain's new pins go into the
+    # lock itself.
+    written = [shown_path(p) for p, text in texts.items()
+               if write_lock(p, text, [e for e in result if (e.file or args.lock) == p])]
+    if written:
+        print(f"update-lock: {', '.join(written)} written; old -> new version and the CVE ids "
               "Debian's changelogs name between them:")
     else:
-        print(f"update-lock: {shown} stays as it is:")
+        print("update-lock: the lock stays as it is:")
     print("\n".join(lines))
 
 
@@ -811,7 +920,7 @@ def main():
                                                text=True).stdout.strip()
             print("\n".join(toolchain_debs(read_lock(args.lock), arch)))
         elif args.command == "check-names":
-            named(read_lock(args.lock), args.names, shown_path(args.lock))
+            named(read_lock(args.lock), args.names, shown_lock(args.lock))
         else:
             update(args)
     except UnknownName as e:

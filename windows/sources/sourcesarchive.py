@@ -5,8 +5,9 @@
 Sonavi-Voreinstellungen-<version>-sources.tar, one top folder
 Sonavi-Voreinstellungen-<version>/ with the project's tree at HEAD (git
 archive), a VERSION file for scripts/lib/version, and in sources/ every file
-that this tree's windows/sources.lock names. Unpacked, scripts/build-windows
-builds the same executable from it, without git and without network.
+that this tree's lock names (windows/sources.lock and windows/deps/*.sh).
+Unpacked, scripts/build-windows builds the same executable from it, without
+git and without network.
 
   sourcesarchive.py make --version V --out FILE [--top DIR]
   sourcesarchive.py check --version V FILE [--top DIR]
@@ -32,6 +33,7 @@ import sourcelock  # noqa: E402
 
 PRODUCT = "Sonavi-Voreinstellungen"
 LOCK = "windows/sources.lock"
+DEPS = "windows/deps"
 
 
 def name(version):
@@ -45,6 +47,17 @@ def git(top, *args, binary=False):
         raise sourcelock.Stop(f"git {' '.join(args)} failed in {top} (the sources archive is packed "
                               f"from a clone): {getattr(e, 'stderr', b'').decode().strip() or e}")
     return out.stdout if binary else out.stdout.decode().strip()
+
+
+def is_lock_file(path):
+    return path == LOCK or (os.path.dirname(path) == DEPS and sourcelock.is_dep_file(path))
+
+
+def lock_entries(texts):
+    """The entries of the lock of HEAD's tree; TEXTS has its files' texts by
+    path, and may have other files."""
+    return [e for path in sorted(texts) if is_lock_file(path)
+            for e in sourcelock.parse_lock(texts[path], path)]
 
 
 def version_file(version, commit, when):
@@ -72,7 +85,9 @@ def make(top, version, out):
     items["sources"] = ("dir", 0o755, None)
     # The lock of the tree that is packed, not of the work tree.
     cache = sourcelock.default_cache()
-    for e in sourcelock.parse_lock(items[LOCK][2].decode("utf-8")):
+    texts = {path: data.decode("utf-8") for path, (kind, _, data) in items.items()
+             if kind == "file" and is_lock_file(path)}
+    for e in lock_entries(texts):
         if e.kind == "toolchain":
             continue
         sourcelock.require_complete(e)
@@ -145,15 +160,19 @@ def check(top, version, path):
             problems.append(f"{file} differs from HEAD's tree")
 
     sources = {k[len("sources/"):]: v[1] for k, v in packed.items() if k.startswith("sources/")}
-    lock = git(top, "show", f"HEAD:{LOCK}")
-    for e in sourcelock.parse_lock(lock):
+    texts = {}
+    for line in filter(None, listed):
+        file = line.split("\t", 1)[1]
+        if is_lock_file(file):
+            texts[file] = git(top, "show", f"HEAD:{file}")
+    for e in lock_entries(texts):
         # The toolchain's .debs are pinned, not packed: the build root's.
         for sha, size, file in e.files if e.kind != "toolchain" else ():
             data = sources.pop(file, None)
             if data is None:
                 problems.append(f"sources/{file} ({e}) is missing")
             elif len(data) != size or hashlib.sha256(data).hexdigest() != sha:
-                problems.append(f"sources/{file} does not have the SHA-256 that {LOCK} names")
+                problems.append(f"sources/{file} does not have the SHA-256 that {e.shown_file()} names")
     extra = [k for k in packed if not k.startswith("sources/")] + [f"sources/{s}" for s in sources]
     problems += [f"{file} is neither in HEAD's tree nor locked" for file in sorted(extra)]
     return problems

@@ -21,7 +21,6 @@ notices_args=(--qt-prefix "$PREFIX"
 # patches, each with the source folder it was applied to.
 for dep in "${DEPS_ORDER[@]}"; do
   dep_load "$dep" || die "windows/deps/$dep.sh could not be read"
-  notices_args+=(--lock "$ROOT/windows/deps/$dep.sh")
   [[ ${dep_kind[$dep]} != debian || $dep == qt* ]] || notices_args+=(--debian-src "${dep_source[$dep]}")
   for p in "${patches[@]}"; do notices_args+=(--patch "$dep=$ROOT/windows/patches/$p"); done
 done
