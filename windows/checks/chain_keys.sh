@@ -43,7 +43,7 @@ cases=(
   "a notice's fact|sed -i 's/^notice_skip=(contrib\/ tools\//notice_skip=(tools\//' \$tree/windows/deps/tiff.sh|all"
   "a check's sample|sed -i 's/sample.wbmp 35x11/sample.wbmp 36x11/' \$tree/windows/deps/qtimageformats.sh|all"
   "an option of libwebp|sed -i 's/-DWEBP_BUILD_EXTRAS=OFF/-DWEBP_BUILD_EXTRAS=ON/' \$tree/windows/deps/libwebp.sh|$before qtbase"
-  "a plugin left out|sed -i 's/^plugins=\"icns tga /plugins=\"icns /' \$tree/windows/deps/qtimageformats.sh|$before qtbase libwebp tiff"
+  "a plugin left out|sed -i -E 's/^(plugins=\"[a-z]+) [a-z]+ /\1 /' \$tree/windows/deps/qtimageformats.sh|$before qtbase libwebp tiff"
   "a patch of qtbase|echo ' ' >>\$tree/windows/patches/jpeg-read-only.patch|$before"
   "a qtbase plugin left out|sed -i 's/^plugins=\"windows windowsvista gif /plugins=\"windows windowsvista /' \$tree/windows/deps/qtbase.sh|$before"
   "a flag of every part|sed -i 's/^DEP_CFLAGS=\"-Os /DEP_CFLAGS=\"-O2 /' \$tree/windows/steps/flags.sh|"

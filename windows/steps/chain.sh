@@ -126,7 +126,7 @@ build_qtbase() {  # SRC BUILD
 # plugin its file lists and no other.
 build_qt_module() {  # SRC BUILD
   "$PREFIX/bin/qmake" "$1" -- "${options[@]//@PREFIX@/$PREFIX}" &&
-    make -C src qmake_all || return
+    make sub-src-qmake_all || return
   local plugin
   for plugin in $plugins; do
     [ -d "$1/src/plugins/imageformats/$plugin" ] ||

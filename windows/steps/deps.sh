@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
 # Reads the dependency files, windows/deps/NAME.sh: each holds every fact
-# about one library of the chain, as plain assignments and comments (see
-# windows/README.md, "A dependency's file"). The build sources this file and
-# calls dep_load; the Python checks and the notices run it as a command:
+# about one library of the chain, as plain assignments and comments, each
+# with its why. The build sources this file and calls dep_load; the Python
+# checks and the notices run it as a command (deps.py):
 #
 #   windows/steps/deps.sh names          the dependencies, in build order
 #   windows/steps/deps.sh dump NAME...   each field of each, as lines
@@ -18,7 +18,36 @@ DEPS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../deps" && pwd)
 DEPS_ORDER=(libpng libjpeg pcre2 doubleconversion qtbase libwebp tiff qtimageformats)
 
 # Every field a dependency's file may set, with its empty value; dep_load
-# starts each file from these.
+# starts each file from these. Besides them, a file holds its locked source,
+# one deb822 paragraph in a here-document, : <<'LOCK' ... LOCK, which
+# windows/sources/sourcelock.py reads and scripts/update-lock rewrites.
+#
+#   builder        how it is built (windows/steps/chain.sh): cmake (the
+#                  default), qtbase (Qt's configure) or qt-module (plugins
+#                  with qtbase's qmake)
+#   options        its configure or CMake options
+#   patches        files of windows/patches/, applied in this order
+#   targets        CMake targets to build instead of all; install then names
+#                  what goes into the prefix, FOLDER:build/FILE or
+#                  FOLDER:source/FILE
+#   libraries      the archives it installs that the executable may link
+#   needs          what those link (zlib)
+#   plugins        the Qt plugins it gives, one list of names: a name taken
+#                  out is not built, nor expected by the checks
+#   plugin_facts   a line per plugin: name, archive, class, interface, keys
+#                  (and for qtbase the configure switch that leaves it out)
+#   plugin_links   a line per plugin that links a dependency: plugin, that
+#                  dependency, the module's own copy it stands in for
+#   formats        the image formats Qt Gui reads without a plugin
+#   samples        a line per sample the format checks decode: plugin, file,
+#                  size, reads or refused, how make-samples.sh makes it
+#   bundled        a line per copy of a library in a Qt module's source that
+#                  the executable may not link: folder, name, what keeps it out
+#   notice_*       for the notices of a Debian source: the files the library
+#                  is made of (only, skip), the license of a free-form
+#                  copyright file, supplements (files whose leading comment is
+#                  a notice debian/copyright lacks), further texts, and the
+#                  licenses those add
 DEP_FIELDS=(builder options patches targets install libraries bundled
   plugins plugin_facts plugin_links formats samples needs
   notice_only notice_skip notice_license notice_supplements notice_texts notice_licenses)
