@@ -77,6 +77,22 @@ got=$(keys "$work/tree" "tiff tiff 1.0-2")
 got=$(FAKE_TOOLCHAIN="gcc 13" keys "$work/tree")
 [ -z "$(comm -12 <(sort <<<"$got") <(sort <<<"$base"))" ] || fail "a new compiler: a stage is reused"
 
+# Pruning: a stage unused for 14 days goes, one in use stays, and so does a
+# half-moved stage until it is a day old.
+(
+  CACHE=$work/cache
+  source "$windows/steps/deps.sh"
+  source "$windows/steps/chain.sh"
+  CHAIN_DIR=$work/chain
+  mkdir -p "$CHAIN_DIR"/{libpng-old,libpng-new,.qtbase-killed,.qtbase-moving}
+  touch -d '15 days ago' "$CHAIN_DIR/libpng-old/stamp"
+  touch "$CHAIN_DIR/libpng-new/stamp"
+  touch -d '2 days ago' "$CHAIN_DIR/.qtbase-killed"
+  prune_stages
+  [ "$(cd "$CHAIN_DIR" && ls -A | sort | tr '\n' ' ')" = ".qtbase-moving libpng-new " ] ||
+    { echo "FAIL: pruning left $(cd "$CHAIN_DIR" && ls -A | tr '\n' ' ')"; exit 1; }
+) || failures=$((failures + 1))
+
 # Every file is a dependency of the order, and each listed plugin has its facts.
 names=$(bash "$windows/steps/deps.sh" names | sort)
 files=$(cd "$windows/deps" && ls -- *.sh | sed 's/\.sh$//' | sort)

@@ -215,6 +215,16 @@ chain_stages() {
   done
 }
 
+# Stages that no build has used for 14 days (an older lock's, another
+# checkout's) go, and what a build killed while moving a stage in left a day
+# ago. A build touches the stamp of each stage it uses.
+prune_stages() {
+  local dir
+  find "$CHAIN_DIR" -mindepth 2 -maxdepth 2 -name stamp -mtime +14 -printf '%h\n' |
+    while IFS= read -r dir; do rm -rf --one-file-system "$dir"; done
+  find "$CHAIN_DIR" -mindepth 1 -maxdepth 1 -name '.*' -mtime +1 -exec rm -rf --one-file-system {} +
+}
+
 # Builds each stage that the cache lacks, in order, each from the one before
 # it; sets PREFIX.
 build_chain() {
@@ -235,6 +245,7 @@ build_chain() {
     previous=$stage
   done
   PREFIX=$stage/prefix
+  prune_stages
   if [ ${#chain_built_now[@]} -eq 0 ]; then
     say "reusing the static Qt and its libraries in $PREFIX (built in $(fmt_secs "$chain_secs") when they were made)"
   else
