@@ -85,6 +85,14 @@ for row in "${stops[@]}"; do
     fail "$change: wanted one line \"$want\", got (status $rc): $out"
 done
 
+# The switch that leaves a plugin out of qtbase is what it is built with.
+tree
+sed -i 's/^plugins="windows windowsvista gif /plugins="windows windowsvista /' "$work/tree/windows/deps/qtbase.sh"
+without_gif=$(keys "$work/tree" | grep '^qtbase ')
+sed -i 's/ -no-gif"/ -no-feature-gif"/' "$work/tree/windows/deps/qtbase.sh"
+[ "$(keys "$work/tree" | grep '^qtbase ')" != "$without_gif" ] ||
+  fail "the switch of a plugin left out changed: the stage of qtbase is reused"
+
 # A moved source and a new compiler, without editing a file.
 tree
 got=$(keys "$work/tree" "tiff tiff 1.0-2")

@@ -47,6 +47,13 @@ stage_inputs() {  # NAME PREVIOUS-KEY
   echo "dependency: $1"
   echo "source: ${dep_kind[$1]} ${dep_ident[$1]}"
   declare -p "${DEP_BUILD_FIELDS[@]}"
+  # qtbase's configure switches for the plugins left out, from plugin_facts
+  # (written only when one is left out: a full list keys as it did).
+  if [ "$builder" = qtbase ]; then
+    local switches
+    switches=$(unlisted_plugin_switches 2>/dev/null | tr '\n' ' ') || true
+    [ -z "$switches" ] || echo "left out with: $switches"
+  fi
   local p
   for p in "${patches[@]}"; do
     echo "patch $p:"
