@@ -47,6 +47,7 @@ cases=(
   "a patch of qtbase|echo ' ' >>\$tree/windows/patches/jpeg-read-only.patch|$before"
   "a qtbase plugin left out|sed -i 's/^plugins=\"windows windowsvista gif /plugins=\"windows windowsvista /' \$tree/windows/deps/qtbase.sh|$before"
   "a flag of every part|sed -i 's/^DEP_CFLAGS=\"-Os /DEP_CFLAGS=\"-O2 /' \$tree/windows/steps/flags.sh|"
+  "the plugins list wrapped|sed -i 's/^plugins=\"windows windowsvista gif /plugins=\"windows windowsvista gif\\n  /' \$tree/windows/deps/qtbase.sh|all"
 )
 tree
 base=$(keys "$work/tree")
@@ -66,6 +67,31 @@ for row in "${cases[@]}"; do
     fi
   done <<<"$got"
 done
+
+# A file that the build cannot take stops it before anything is built, with
+# one line: CHANGE|the line after ERROR:.
+stops=(
+  "sed -i '/^  \"wbmp qwbmp /d' \$tree/windows/deps/qtimageformats.sh|windows/deps/qtimageformats.sh lists wbmp in plugins but has no line for it in plugin_facts: add one (name, archive, class, interface, keys)"
+  "sed -i 's/^plugins=\"windows /plugins=\"/' \$tree/windows/deps/qtbase.sh|windows/deps/qtbase.sh: the windows plugin cannot be left out of qtbase; put it back in plugins"
+)
+for row in "${stops[@]}"; do
+  IFS='|' read -r change want <<<"$row"
+  tree
+  eval "${change//\$tree/$work/tree}"
+  rc=0
+  out=$(keys "$work/tree" 2>&1) || rc=$?
+  line=$(grep ' ERROR: ' <<<"$out" | sed 's/.* ERROR: //' || true)
+  [ "$rc" -ne 0 ] && [ "$(grep -c ' ERROR: ' <<<"$out")" -eq 1 ] && [ "$line" = "$want" ] ||
+    fail "$change: wanted one line \"$want\", got (status $rc): $out"
+done
+
+# The switch that leaves a plugin out of qtbase is what it is built with.
+tree
+sed -i 's/^plugins="windows windowsvista gif /plugins="windows windowsvista /' "$work/tree/windows/deps/qtbase.sh"
+without_gif=$(keys "$work/tree" | grep '^qtbase ')
+sed -i 's/ -no-gif"/ -no-feature-gif"/' "$work/tree/windows/deps/qtbase.sh"
+[ "$(keys "$work/tree" | grep '^qtbase ')" != "$without_gif" ] ||
+  fail "the switch of a plugin left out changed: the stage of qtbase is reused"
 
 # A moved source and a new compiler, without editing a file.
 tree

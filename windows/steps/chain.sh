@@ -47,6 +47,13 @@ stage_inputs() {  # NAME PREVIOUS-KEY
   echo "dependency: $1"
   echo "source: ${dep_kind[$1]} ${dep_ident[$1]}"
   declare -p "${DEP_BUILD_FIELDS[@]}"
+  # qtbase's configure switches for the plugins left out, from plugin_facts
+  # (written only when one is left out: a full list keys as it did).
+  if [ "$builder" = qtbase ]; then
+    local switches
+    switches=$(unlisted_plugin_switches 2>/dev/null | tr '\n' ' ') || true
+    [ -z "$switches" ] || echo "left out with: $switches"
+  fi
   local p
   for p in "${patches[@]}"; do
     echo "patch $p:"
@@ -204,10 +211,16 @@ build_stage() {  # NAME STAGE PREVIOUS PREVIOUS-KEY
 # dep_source[NAME], its unpacked source there.
 chain_stages() {
   declare -gA stage_of=() key_before=() dep_source=()
-  local dep key
+  local dep key problem
   key=$(toolchain_inputs | key_of)
   for dep in "${DEPS_ORDER[@]}"; do
     dep_load "$dep" || die "windows/deps/$dep.sh could not be read"
+    # A file the build cannot take stops it here, before anything is built.
+    problem=$(dep_check "$dep") || die "$problem"
+    if [ "$builder" = qtbase ]; then
+      problem=$(unlisted_plugin_switches 2>&1 >/dev/null) ||
+        die "windows/deps/$dep.sh: $problem; put it back in plugins"
+    fi
     key_before[$dep]=$key
     key=$(stage_inputs "$dep" "$key" | key_of)
     stage_of[$dep]=$CHAIN_DIR/$dep-$key

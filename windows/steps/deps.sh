@@ -68,7 +68,30 @@ dep_load() {  # NAME
     [ "$f" = builder ] || declare -ga "$f=()"
   done
   # shellcheck source=/dev/null
-  source "$DEPS_DIR/$1.sh"
+  source "$DEPS_DIR/$1.sh" || return
+  # plugins is one list of words however the file wraps it: kept as one line
+  # of them, so that the builders, the cache key and deps.py see the same.
+  if [ ${#plugins[@]} -gt 0 ]; then
+    local -a words=()
+    read -r -d '' -a words <<<"$plugins" || true
+    plugins="${words[*]}"
+  fi
+}
+
+# What a file's fields must agree on, after dep_load: each plugin it lists
+# has its line in plugin_facts. Prints one line and fails otherwise.
+dep_check() {  # NAME
+  local plugin row known
+  for plugin in ${plugins-}; do
+    known=
+    for row in "${plugin_facts[@]}"; do
+      [ "${row%% *}" != "$plugin" ] || known=1
+    done
+    [ -n "$known" ] || {
+      echo "windows/deps/$1.sh lists $plugin in plugins but has no line for it in plugin_facts: add one (name, archive, class, interface, keys)"
+      return 1
+    }
+  done
 }
 
 # The words of the fields named, as the dump prints them.

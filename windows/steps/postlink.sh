@@ -26,11 +26,12 @@ for dep in "${DEPS_ORDER[@]}"; do
 done
 "$ROOT/windows/components/third-party-notices" "${notices_args[@]}" >>"$LOG" 2>&1 ||
   die "could not write $notices and $component_list"
+# (With pipefail, a check that fails fails its pipeline.)
 "$ROOT/windows/components/check-notices" "$link_map" "$notices" "$component_list" 2>&1 |
-  tee -a "$LOG" | sed 's/^/  /'
-[ "${PIPESTATUS[0]}" -eq 0 ] || die "THIRD-PARTY-NOTICES.txt or $(basename "$component_list") does not cover what $EXE_NAME links"
+  tee -a "$LOG" | sed 's/^/  /' ||
+  die "THIRD-PARTY-NOTICES.txt or $(basename "$component_list") does not cover what $EXE_NAME links"
 
 # The link map names every object linked.
 "$ROOT/windows/check-bundled-copies" "$link_map" "qtbase=${dep_source[qtbase]}" \
-  "qtimageformats=${dep_source[qtimageformats]}" 2>&1 | tee -a "$LOG" | sed 's/^/  /'
-[ "${PIPESTATUS[0]}" -eq 0 ] || die "$EXE_NAME links code that Qt bundles (above)"
+  "qtimageformats=${dep_source[qtimageformats]}" 2>&1 | tee -a "$LOG" | sed 's/^/  /' ||
+  die "$EXE_NAME links code that Qt bundles (above)"
