@@ -102,6 +102,10 @@ if [ ${#RUN[@]} -gt 0 ]; then
 fi
 
 # --- in the build root: the four steps ---------------------------------------
+# A build stopped by a signal removes its temporary folders (EXIT traps) too.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 source "$ROOT/windows/steps/sources.sh"
 source "$ROOT/windows/steps/chain.sh"
 if [ "$FETCH_ONLY" -eq 1 ]; then

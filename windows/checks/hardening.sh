@@ -7,26 +7,29 @@
 
 HARDENING_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# hardening_file_checks EXE MAP: the header flags and sections, read from the
-# file; stack protection, read from the link map.
+# hardening_file_checks EXE MAP PREFIX: the header flags and sections, read
+# from the file; stack protection, read from the link map, in the program's
+# code and in every archive of the chain's PREFIX that it links.
 hardening_file_checks() {
   /usr/bin/python3 "$HARDENING_DIR/pehardening.py" "$1" >"$OUT/hardening.txt" 2>&1 || true
   sed 's/^/  /' "$OUT/hardening.txt"
   check "ASLR, DEP, terminal-server aware, no writable code" \
     diff -u "$HARDENING_DIR/expected-hardening.txt" "$OUT/hardening.txt"
-  /usr/bin/python3 "$HARDENING_DIR/stackprotector.py" "$2" >"$OUT/stack-protector.txt" 2>&1 || true
+  /usr/bin/python3 "$HARDENING_DIR/stackprotector.py" "$2" "$3" >"$OUT/stack-protector.txt" 2>&1 || true
   sed 's/^/  /' "$OUT/stack-protector.txt"
-  # Every part listed calls it: the program's code and each archive of
-  # windows/deps/ that the link took members from.
+  # Every part listed calls it: the program's code and each archive of the
+  # chain's prefix that the link took members from.
   check "stack protection in the program, Qt, its plugins and every library (link map)" \
     all_protected "$OUT/stack-protector.txt"
 }
 
-# all_protected FILE: stackprotector.py's lines, the program's and at least one
-# archive's, each of which calls the check.
+# all_protected FILE: stackprotector.py's lines, the program's and those of
+# Qt's three libraries among them, each of which calls the check.
 all_protected() {
   grep -qx "the program's own code: calls __stack_chk_fail" "$1" &&
-    [ "$(grep -c ': calls __stack_chk_fail$' "$1")" -gt 1 ] &&
+    grep -qx "lib/libQt5Core.a: calls __stack_chk_fail" "$1" &&
+    grep -qx "lib/libQt5Gui.a: calls __stack_chk_fail" "$1" &&
+    grep -qx "lib/libQt5Widgets.a: calls __stack_chk_fail" "$1" &&
     ! grep -qv ': calls __stack_chk_fail$' "$1"
 }
 

@@ -2,35 +2,29 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
 """Reads the cross-reference table of a link map (ld -Map with --cref) and
-prints, for the program's own code and for each archive of the dependencies
-(windows/deps/: their libraries and the plugins they list) that the link
-took members from, whether its code calls the stack protector's check,
+prints, for the program's own code and for each archive of the chain's
+prefix (PREFIX: Qt, its plugins and every library built for it) that the
+link took members from, whether its code calls the stack protector's check,
 __stack_chk_fail: code compiled without -fstack-protector never does.
 
-  stackprotector.py MAP
+  stackprotector.py MAP PREFIX
 """
 
 import os
 import re
 import sys
 
-sys.dont_write_bytecode = True  # no __pycache__ in the tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "steps"))
-import deps  # noqa: E402
-
 SYMBOL = "__stack_chk_fail"
 OWN_CODE = ("the program's own code", r"(^|/)CMakeFiles/|(^|/)libsonavi_core\.a\(")
 
 
-def parts(map_text):
-    """(label, pattern) of the program's code and of each archive of the
-    dependencies that MAP_TEXT shows linked."""
-    archives = []
-    for d in deps.load().values():
-        archives += d.get("libraries")
-        archives += [f"lib{archive}.a" for archive, *_ in d.plugin_rows().values()]
-    linked = [a for a in archives if f"/{a}(" in map_text]
-    return [OWN_CODE] + [(a, "/" + re.escape(a) + r"\(") for a in linked]
+def parts(map_text, prefix):
+    """(label, pattern) of the program's code and of each archive under PREFIX
+    that MAP_TEXT shows linked, by its path in the prefix."""
+    prefix = os.path.normpath(prefix) + "/"
+    # The prefix's path may have spaces; an archive's path in it has none.
+    archives = sorted(set(re.findall(re.escape(prefix) + r"[^\s(]+\.a(?=\()", map_text)))
+    return [OWN_CODE] + [(a[len(prefix):], re.escape(a) + r"\(") for a in archives]
 
 
 def referrers(map_path, symbol):
@@ -55,12 +49,15 @@ def referrers(map_path, symbol):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: stackprotector.py MAP")
+    if len(sys.argv) != 3:
+        sys.exit("usage: stackprotector.py MAP PREFIX")
     files = referrers(sys.argv[1], SYMBOL)
     with open(sys.argv[1], encoding="utf-8", errors="replace") as f:
         map_text = f.read()
-    for label, pattern in parts(map_text):
+    found = parts(map_text, sys.argv[2])
+    if len(found) == 1:
+        sys.exit(f"stackprotector.py: {sys.argv[1]} links nothing of {sys.argv[2]}")
+    for label, pattern in found:
         calls = any(re.search(pattern, f) for f in files)
         print(f"{label}: {'calls' if calls else 'never calls'} {SYMBOL}")
 

@@ -358,23 +358,17 @@ def qtbase_conditions(cfg):
     }
 
 
-# Libraries that Qt's configuration can take from the system instead of its
-# own copy: the feature that says so, the one without which nothing uses the
-# library, the Debian source package the chain builds it from, and the Qt
-# library or plugin that links it.
-SYSTEM_LIBRARIES = [
-    ("system-png", "png", "libpng1.6", "Qt5Gui"),
-    ("system-jpeg", "jpeg", "libjpeg-turbo", "qjpeg"),
-    ("system-pcre2", "regularexpression", "pcre2", "Qt5Core"),
-    ("system-doubleconversion", "doubleconversion", "double-conversion", "Qt5Core"),
-]
-
-
 def system_libraries(cfg):
     """{Debian source package: the Qt library or plugin that links it} for the
-    libraries this Qt takes from the system."""
-    return {source: by for feature, needs, source, by in SYSTEM_LIBRARIES
-            if cfg.on(needs) and cfg.on(feature)}
+    libraries this Qt takes from the system instead of its own copy, as the
+    dependencies' files say (qt_system: the feature that says so, the one
+    without which nothing uses the library, and who links it)."""
+    found = {}
+    for d in deps.load().values():
+        for feature, needs, by in d.rows("qt_system"):
+            if cfg.on(needs) and cfg.on(feature):
+                found[d.locked().name] = by
+    return found
 
 
 def qtbase_third_party(qtbase_src, conditions):

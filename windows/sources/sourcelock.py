@@ -742,12 +742,14 @@ def named(entries, names, shown):
     names."""
     if not names:
         return list(entries)
+    # A source is named by its own name (libpng1.6) or its dependency's (libpng).
+    names = [next((e.name for e in entries if e.dep and e.dep == n), n) for n in names]
     unknown = [n for n in dict.fromkeys(names) if n not in {e.name for e in entries}]
     if unknown:
-        kinds = (("debian", "the sources"), ("tarball", "the tarball"), ("toolchain", "the toolchain's packages"))
-        has = [f"{what} {', '.join(e.name for e in entries if e.kind == kind)}" for kind, what in kinds
-               if any(e.kind == kind for e in entries)]
-        raise UnknownName(f"{shown} have no entry named {', '.join(unknown)}; they name {'; '.join(has)}; "
+        sources = ", ".join(f"{e.name} ({e.dep})" if e.dep and e.dep != e.name else e.name
+                            for e in entries if e.kind != "toolchain")
+        raise UnknownName(f"{shown} have no entry named {', '.join(unknown)}; they name the sources "
+                          f"{sources} and the toolchain's packages (windows/sources.lock); "
                           f"a new source needs its file, windows/deps/NAME.sh, first")
     return [e for e in entries if e.name in names]
 

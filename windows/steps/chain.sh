@@ -173,7 +173,7 @@ build_stage() {  # NAME STAGE PREVIOUS PREVIOUS-KEY
   local work
   work=$(mktemp -d /tmp/sonavi-chain.XXXXXX)
   # shellcheck disable=SC2064 # the folder of this stage
-  trap "rm -rf '$work' '$LINKS'" EXIT
+  trap "rm -rf $(printf '%q ' "$work" "$LINKS")" EXIT
   if [ -n "$3" ]; then
     cp -a "$3/prefix" "$work/prefix" || die "could not copy $3/prefix"
   else
@@ -199,6 +199,9 @@ build_stage() {  # NAME STAGE PREVIOUS PREVIOUS-KEY
   # made the same stage meanwhile keeps its own, which is the same.
   local landing
   landing=$(mktemp -d "$CHAIN_DIR/.$1-XXXXXX")
+  # shellcheck disable=SC2064 # the folders of this stage
+  trap "rm -rf $(printf '%q ' "$work" "$landing" "$LINKS")" EXIT
+  chmod u=rwx,go=rx "$landing"
   mv "$work/prefix" "$work/source" "$work/inputs.txt" "$work/stamp" "$landing/" ||
     die "could not move the stage of $1 from $work into $CHAIN_DIR"
   mv -T "$landing" "$2" 2>/dev/null || rm -rf "$landing"

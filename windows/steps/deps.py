@@ -72,6 +72,11 @@ def names():
     return _run("names").split()
 
 
+def image_format_interface():
+    """The interface that Qt's image-format plugins implement (flags.sh)."""
+    return _run("image-format-interface").strip()
+
+
 _LOADED = {}
 
 

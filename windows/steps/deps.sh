@@ -9,6 +9,9 @@
 #   windows/steps/deps.sh dump NAME...   each field of each, as lines
 #                                        NAME<TAB>FIELD<TAB>VALUE (one per
 #                                        word of an array)
+#   windows/steps/deps.sh image-format-interface
+#                                        the interface of Qt's image-format
+#                                        plugins (flags.sh)
 
 DEPS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../deps" && pwd)
 
@@ -32,6 +35,8 @@ DEPS_ORDER=(libpng libjpeg pcre2 doubleconversion qtbase libwebp tiff qtimagefor
 #                  FOLDER:source/FILE
 #   libraries      the archives it installs that the executable may link
 #   needs          what those link (zlib)
+#   qt_system      Qt's feature that takes it instead of Qt's own copy, the
+#                  feature without which nothing uses it, and what links it
 #   plugins        the Qt plugins it gives, one list of names: a name taken
 #                  out is not built, nor expected by the checks
 #   plugin_facts   a line per plugin: name, archive, class, interface, keys
@@ -49,7 +54,7 @@ DEPS_ORDER=(libpng libjpeg pcre2 doubleconversion qtbase libwebp tiff qtimagefor
 #                  a notice debian/copyright lacks), further texts, and the
 #                  licenses those add
 DEP_FIELDS=(builder options patches targets install libraries bundled
-  plugins plugin_facts plugin_links formats samples needs
+  plugins plugin_facts plugin_links formats samples needs qt_system
   notice_only notice_skip notice_license notice_supplements notice_texts notice_licenses)
 # The fields that decide what is built, and so the chain's cache key: a
 # change of any other (a notice, a check's list) rebuilds nothing.
@@ -115,6 +120,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         dep_load "$name"
         dep_print "$name" "${DEP_FIELDS[@]}"
       done ;;
-    *) echo "usage: windows/steps/deps.sh names | dump NAME..." >&2; exit 2 ;;
+    image-format-interface) echo "$IMAGE_FORMAT_PLUGIN" ;;
+    *) echo "usage: windows/steps/deps.sh names | dump NAME... | image-format-interface" >&2; exit 2 ;;
   esac
 fi

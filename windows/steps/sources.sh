@@ -38,6 +38,8 @@ while IFS=$'\t' read -r dep kind path id; do
   dep_kind[$dep]=$kind dep_file[$dep]=$path dep_ident[$dep]=$id
 done <<<"$located"
 for dep in "${DEPS_ORDER[@]}"; do
+  [ -f "$ROOT/windows/deps/$dep.sh" ] ||
+    die "windows/deps/$dep.sh, which DEPS_ORDER (windows/steps/deps.sh) names, does not exist"
   [ -n "${dep_file[$dep]:-}" ] ||
     die "windows/deps/$dep.sh locks no source: write its LOCK paragraph and run scripts/update-lock"
   say "source of $dep: ${dep_ident[$dep]}"

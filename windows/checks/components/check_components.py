@@ -272,5 +272,93 @@ class Notices(unittest.TestCase):
         self.assertNotIn("fetches", text)
 
 
+
+class DependencyNoticeFacts(unittest.TestCase):
+    """What a dependency's file (windows/deps/) says of its notice reaches the
+    notice: for each Debian source the chain builds, a fake source of that
+    name whose copyright file gives every path its file skips, or leaves out
+    of its only-list, an owner of its own, with the files it names as
+    supplements and further texts."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        self.releases = {}
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def fake_source(self, d, source):
+        src = os.path.join(self.tmp, source)
+        shutil.copytree(FAKE, src)
+        log = os.path.join(src, "debian", "changelog")
+        with open(log, encoding="utf-8") as f:
+            write(log, f.read().replace("libfake", source))
+        paragraphs = ["Files: *\nCopyright: 2099 Kept Authors\nLicense: BSD-3-clause"]
+        skipped = [f"{prefix}*" for prefix in d.get("notice_skip")]
+        if d.get("notice_only"):
+            paragraphs.append("Files: zz-outside.c\nCopyright: 2099 Outside Authors\nLicense: BSD-3-clause")
+        paragraphs += [f"Files: {pattern}\nCopyright: 2099 Skipped Authors\nLicense: BSD-3-clause"
+                       for pattern in skipped]
+        for only in d.get("notice_only"):
+            paragraphs.append(f"Files: {only}*\nCopyright: 2099 Only Authors\nLicense: BSD-3-clause")
+        if d.get("notice_license"):
+            # A free-form copyright file: its license as the dependency's file gives it.
+            write(os.path.join(src, "debian", "copyright"),
+                  "Copyright (C) 2099 Kept Authors\n\nThe Debian packaging is under the GPL.\n")
+        else:
+            write(os.path.join(src, "debian", "copyright"),
+                  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+                  "Upstream-Name: Fake\n\n" + "\n\n".join(paragraphs) +
+                  "\n\nLicense: BSD-3-clause\n Three conditions.\n")
+        for rel in d.get("notice_supplements"):
+            write(os.path.join(src, rel), "/*\n * Copyright (c) 2099 Supplement Authors\n */\nint x;\n")
+        for rel in d.get("notice_texts"):
+            write(os.path.join(src, rel), f"The text of {rel}.\n")
+        return src
+
+    def test_each_dependency_file_shapes_its_notice(self):
+        sys.path.insert(0, os.path.join(HERE, "..", "..", "steps"))
+        import deps
+        checked = 0
+        for d in deps.load().values():
+            entry = d.locked()
+            if entry.kind != "debian" or d.name.startswith("qt"):
+                continue
+            with self.subTest(dependency=d.name):
+                c = thirdparty.debian_source_component(self.fake_source(d, entry.name), self.releases)
+                texts = "\n".join(body for _, body in c["texts"])
+                owners = " | ".join(c["copyright"])
+                self.assertIn("2099 Kept Authors", owners)
+                self.assertNotIn("2099 Skipped Authors", owners)
+                self.assertNotIn("2099 Outside Authors", owners)
+                if d.get("notice_only"):
+                    self.assertIn("2099 Only Authors", owners)
+                if d.get("notice_supplements"):
+                    self.assertIn("2099 Supplement Authors", owners)
+                for rel in d.get("notice_texts"):
+                    self.assertIn(f"The text of {rel}.", texts)
+                for name in d.get("notice_licenses") + d.get("notice_license"):
+                    self.assertIn(name, c["license"])
+                checked += 1
+        self.assertGreater(checked, 0, "no Debian source among the dependencies")
+
+    def test_what_a_library_links(self):
+        # needs=(zlib) gives a component zlib as what it depends on.
+        sys.path.insert(0, os.path.join(HERE, "..", "..", "steps"))
+        import deps
+        def component(i):
+            return {"id": i, "name": i, "version": "1", "license": "MIT"}
+        components = [component(f"debian:{d.locked().name}")
+                      for d in deps.load().values() if not d.name.startswith("qt")]
+        components.append(component("debian:libz-mingw-w64"))
+        listed = json.loads(thirdparty.component_list(components, [], {"zlib": False}))
+        depends = {c["id"]: c.get("depends", []) for c in listed["components"]}
+        for d in deps.load().values():
+            if d.name.startswith("qt"):
+                continue
+            with self.subTest(dependency=d.name):
+                self.assertEqual("debian:libz-mingw-w64" in depends[f"debian:{d.locked().name}"],
+                                 "zlib" in d.get("needs"))
+
 if __name__ == "__main__":
     unittest.main(verbosity=1)
