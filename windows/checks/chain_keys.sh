@@ -47,6 +47,10 @@ cases=(
   "a patch of qtbase|echo ' ' >>\$tree/windows/patches/jpeg-read-only.patch|$before"
   "a qtbase plugin left out|sed -i 's/^plugins=\"windows windowsvista gif /plugins=\"windows windowsvista /' \$tree/windows/deps/qtbase.sh|$before"
   "a flag of every part|sed -i 's/^DEP_CFLAGS=\"-Os /DEP_CFLAGS=\"-O2 /' \$tree/windows/steps/flags.sh|"
+  "the CMake toolchain file|echo '# changed' >>\$tree/windows/cmake/mingw-w64-x86_64.cmake|"
+  "the targets of libjpeg|sed -i 's/^targets=(jpeg-static)/targets=(jpeg-static turbojpeg-static)/' \$tree/windows/deps/libjpeg.sh|libpng"
+  "what libjpeg installs|sed -i 's/ include:source\/jerror.h)/)/' \$tree/windows/deps/libjpeg.sh|libpng"
+  "how libpng is built|echo builder=qtbase >>\$tree/windows/deps/libpng.sh|"
   "the plugins list wrapped|sed -i 's/^plugins=\"windows windowsvista gif /plugins=\"windows windowsvista gif\\n  /' \$tree/windows/deps/qtbase.sh|all"
 )
 tree
