@@ -1246,7 +1246,12 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
     for d in debian_srcs:
         debian_sources[changelog(d).package] = d
     system = system_libraries(cfg)
+    linked_map = read(link_map) if link_map else None
     for source in system:
+        # One that nothing of the executable links needs no notice.
+        if linked_map is not None and not any(f"/{lib}(" in linked_map
+                                               for lib in dependency_field(source, "libraries")):
+            continue
         if source not in debian_sources:
             die(f"this Qt links the system's {source} instead of its own copy: pass its Debian "
                 "source with --debian-src")

@@ -746,10 +746,12 @@ def named(entries, names, shown):
     names = [next((e.name for e in entries if e.dep and e.dep == n), n) for n in names]
     unknown = [n for n in dict.fromkeys(names) if n not in {e.name for e in entries}]
     if unknown:
-        sources = ", ".join(f"{e.name} ({e.dep})" if e.dep and e.dep != e.name else e.name
-                            for e in entries if e.kind != "toolchain")
-        raise UnknownName(f"{shown} have no entry named {', '.join(unknown)}; they name the sources "
-                          f"{sources} and the toolchain's packages (windows/sources.lock); "
+        def listed(e):
+            return f"{e.name} ({e.dep})" if e.dep and e.dep != e.name else e.name
+        kinds = (("debian", "the sources"), ("tarball", "the tarball"), ("toolchain", "the toolchain's packages"))
+        has = [f"{what} {', '.join(listed(e) for e in entries if e.kind == kind)}" for kind, what in kinds
+               if any(e.kind == kind for e in entries)]
+        raise UnknownName(f"{shown} have no entry named {', '.join(unknown)}; they name {'; '.join(has)}; "
                           f"a new source needs its file, windows/deps/NAME.sh, first")
     return [e for e in entries if e.name in names]
 

@@ -17,9 +17,9 @@ notices_args=(--qt-prefix "$PREFIX"
   --link-map "$link_map" --lock "$ROOT/windows/sources.lock"
   --output "$notices" --components "$component_list")
 [ "${dep_kind[qtimageformats]}" != tarball ] || notices_args+=(--qtimageformats-tarball "${dep_file[qtimageformats]}")
-# Every other dependency that the executable links as the Debian source it
-# was built from (one that only a plugin left out would link is none), and
-# our patches, each with the source folder it was applied to.
+# Every other dependency as the Debian source it was built from, and our
+# patches, each with the source folder it was applied to; of one that the
+# executable does not link (that only a plugin left out would link), nothing.
 linked() {
   local lib
   for lib in "${libraries[@]}"; do grep -qF "/$lib(" "$link_map" && return; done
@@ -27,7 +27,10 @@ linked() {
 }
 for dep in "${DEPS_ORDER[@]}"; do
   dep_load "$dep" || die "windows/deps/$dep.sh could not be read"
-  [[ ${dep_kind[$dep]} != debian || $dep == qt* ]] || ! linked || notices_args+=(--debian-src "${dep_source[$dep]}")
+  if [[ $dep != qt* ]]; then
+    linked || continue
+    [ "${dep_kind[$dep]}" != debian ] || notices_args+=(--debian-src "${dep_source[$dep]}")
+  fi
   for p in "${patches[@]}"; do notices_args+=(--patch "$dep=$ROOT/windows/patches/$p"); done
 done
 "$ROOT/windows/components/third-party-notices" "${notices_args[@]}" >>"$LOG" 2>&1 ||

@@ -278,7 +278,9 @@ class DependencyNoticeFacts(unittest.TestCase):
     notice: for each Debian source the chain builds, a fake source of that
     name whose copyright file gives every path its file skips, or leaves out
     of its only-list, an owner of its own, with the files it names as
-    supplements and further texts."""
+    supplements and further texts. (A free-form copyright file, such as
+    libwebp's, has no paths: there only its license, texts and owners are
+    checked.)"""
 
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
