@@ -150,20 +150,10 @@ def read_locked_releases(path):
             for e in entries if e.kind == "debian"}
 
 
-_BY_SOURCE = None
-
-
-def dependency_of(source):
-    """The dependency file (windows/deps/) of a Debian source the chain builds,
-    or None (the toolchain's packages, a test's fixture)."""
-    global _BY_SOURCE
-    if _BY_SOURCE is None:
-        _BY_SOURCE = {d.locked().name: d for d in deps.load().values()}
-    return _BY_SOURCE.get(source)
-
-
 def dependency_field(source, field):
-    d = dependency_of(source)
+    """FIELD of the dependency file (windows/deps/) of a Debian source the
+    chain builds; nothing for any other source."""
+    d = deps.by_source(source)
     return d.get(field) if d else []
 
 
@@ -1107,16 +1097,6 @@ def linked_plugins(map_path):
     return set(re.findall(r"/plugins/[^/\s]+/lib(\w+)\.a\(", read(map_path)))
 
 
-def plugin_links():
-    """(plugin archive, the module's own copy, Debian source) of each image-format
-    plugin that links a library of the chain (qtimageformats' plugin_links)."""
-    module = deps.load(["qtimageformats"])["qtimageformats"]
-    facts = {r[0]: r[1] for r in module.rows("plugin_facts")}
-    by_name = deps.load()
-    return [(facts[plugin], copy, by_name[dep].locked().name)
-            for plugin, dep, copy in module.rows("plugin_links")]
-
-
 def qt_parts(components, qtbase_plugins, if_plugins, conditions):
     """Qt's libraries and the plugins linked, as parts of their module, with
     what each one links."""
@@ -1140,7 +1120,7 @@ def qt_parts(components, qtbase_plugins, if_plugins, conditions):
         for plugin in sorted(plugins):
             needs = ["qtbase:Qt5Widgets"] if plugin.endswith("style") else ["qtbase:Qt5Gui"]
             needs += bundled.get(plugin, [])
-            needs += [f"debian:{source}" for archive, _, source in plugin_links() if archive == plugin]
+            needs += [f"debian:{source}" for archive, _, source in deps.plugin_links() if archive == plugin]
             parts.append({"id": f"{module}:plugin:{plugin}", "name": f"{plugin} plugin",
                           "depends": [n for n in needs if n in ids or n.startswith("qtbase:Qt5")],
                           "parent": module})
@@ -1242,17 +1222,26 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
     conditions = qtbase_conditions(cfg)
     third = qtbase_third_party(qtbase_src, conditions)
 
-    debian_sources = {}
+    # A source of the chain that nothing of the executable links (one that
+    # only a plugin left out would link) needs no notice, nor do its patches.
+    map_text = read(link_map) if link_map else None
+
+    def linked(source):
+        return (map_text is None or deps.by_source(source) is None
+                or any(f"/{lib}(" in map_text for lib in dependency_field(source, "libraries")))
+
+    debian_sources, unlinked = {}, set()
     for d in debian_srcs:
-        debian_sources[changelog(d).package] = d
+        source = changelog(d).package
+        if linked(source):
+            debian_sources[source] = d
+        else:
+            unlinked.add(os.path.basename(os.path.normpath(d)))
+    debian_srcs = list(debian_sources.values())
+    patches = [p for p in patches if p.partition("=")[0] not in unlinked]
     system = system_libraries(cfg)
-    linked_map = read(link_map) if link_map else None
     for source in system:
-        # One that nothing of the executable links needs no notice.
-        if linked_map is not None and not any(f"/{lib}(" in linked_map
-                                               for lib in dependency_field(source, "libraries")):
-            continue
-        if source not in debian_sources:
+        if source not in debian_sources and linked(source):
             die(f"this Qt links the system's {source} instead of its own copy: pass its Debian "
                 "source with --debian-src")
 
@@ -1261,7 +1250,7 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
                                                    qtimageformats_tarball))
         # The tiff and webp plugins carry a copy of their library or link the
         # system's (here: one built from Debian's source).
-        for plugin, lib, source in plugin_links():
+        for plugin, lib, source in deps.plugin_links():
             if plugin not in if_plugins:
                 continue
             pri = os.path.join(qtimageformats_src, "src", "3rdparty", f"{lib}.pri")

@@ -182,16 +182,15 @@ build_stage() {  # NAME STAGE PREVIOUS PREVIOUS-KEY
   PREFIX=$work/prefix
   unpack "$1" "$work/source/$1"
   mkdir -p "$work/build/$1"
-  local t0=$SECONDS
+  local t0=$SECONDS build
   case $builder in
-    cmake) WATCH=$work run_logged "build $1 (${dep_ident[$1]})" \
-      in_dir "$work/build/$1" build_cmake "$work/source/$1" "$work/build/$1" ;;
-    qtbase) WATCH=$work run_logged "build $1 (${dep_ident[$1]})" \
-      in_dir "$work/build/$1" build_qtbase "$work/source/$1" "$work/build/$1" ;;
-    qt-module) WATCH=$work run_logged "build $1 (${dep_ident[$1]})" \
-      in_dir "$work/build/$1" build_qt_module "$work/source/$1" "$work/build/$1" ;;
+    cmake) build=build_cmake ;;
+    qtbase) build=build_qtbase ;;
+    qt-module) build=build_qt_module ;;
     *) die "windows/deps/$1.sh: builder=$builder; it is one of cmake, qtbase and qt-module" ;;
   esac
+  WATCH=$work run_logged "build $1 (${dep_ident[$1]})" \
+    in_dir "$work/build/$1" "$build" "$work/source/$1" "$work/build/$1"
   rm -rf "$work/build"
   { stage_inputs "$1" "$4"; [ -n "$3" ] || toolchain_inputs; } >"$work/inputs.txt"
   printf 'build_seconds=%s\nbuilt=%s\n' $((SECONDS - t0)) "$(date -u +%Y-%m-%dT%H:%M:%SZ)" >"$work/stamp"

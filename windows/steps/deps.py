@@ -78,6 +78,25 @@ def image_format_interface():
 
 
 _LOADED = {}
+_BY_SOURCE = {}
+
+
+def by_source(source):
+    """The dependency that locks the source named SOURCE (libpng1.6), or None
+    (a toolchain package, a test's fixture)."""
+    if not _BY_SOURCE:
+        _BY_SOURCE.update({d.locked().name: d for d in load().values()})
+    return _BY_SOURCE.get(source)
+
+
+def plugin_links():
+    """(plugin archive, the module's own copy, source name) of each image-format
+    plugin that links a library of the chain (qtimageformats' plugin_links)."""
+    all_deps = load()
+    module = all_deps["qtimageformats"]
+    archives = {r[0]: r[1] for r in module.rows("plugin_facts")}
+    return [(archives[plugin], copy, all_deps[dep].locked().name)
+            for plugin, dep, copy in module.rows("plugin_links")]
 
 
 def load(wanted=None):

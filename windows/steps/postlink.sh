@@ -18,19 +18,11 @@ notices_args=(--qt-prefix "$PREFIX"
   --output "$notices" --components "$component_list")
 [ "${dep_kind[qtimageformats]}" != tarball ] || notices_args+=(--qtimageformats-tarball "${dep_file[qtimageformats]}")
 # Every other dependency as the Debian source it was built from, and our
-# patches, each with the source folder it was applied to; of one that the
-# executable does not link (that only a plugin left out would link), nothing.
-linked() {
-  local lib
-  for lib in "${libraries[@]}"; do grep -qF "/$lib(" "$link_map" && return; done
-  return 1
-}
+# patches, each with the source folder it was applied to (the notices leave
+# out what the link map shows unlinked).
 for dep in "${DEPS_ORDER[@]}"; do
   dep_load "$dep" || die "windows/deps/$dep.sh could not be read"
-  if [[ $dep != qt* ]]; then
-    linked || continue
-    [ "${dep_kind[$dep]}" != debian ] || notices_args+=(--debian-src "${dep_source[$dep]}")
-  fi
+  [[ ${dep_kind[$dep]} != debian || $dep == qt* ]] || notices_args+=(--debian-src "${dep_source[$dep]}")
   for p in "${patches[@]}"; do notices_args+=(--patch "$dep=$ROOT/windows/patches/$p"); done
 done
 "$ROOT/windows/components/third-party-notices" "${notices_args[@]}" >>"$LOG" 2>&1 ||
