@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# The chain's cache keys (windows/steps/chain.sh) on copies of this tree's
-# dependency files, changed one way each: a change that decides what is built
-# makes that dependency's stage and the ones after it anew and keeps the ones
-# before; a comment, moved code, a notice's or a check's fact rebuilds
-# nothing. Also: every dependency file is in the build order, and each plugin
-# a file lists has its facts.
+# The chain's cache keys (windows/steps/chain.sh, its own functions) on
+# copies of this tree, changed one way each: a change that shapes what is
+# built (a source, an option, a patch, a flag, a builder's code, the
+# unpacking, a pinned toolchain .deb) makes that dependency's stage and the
+# ones after it anew and keeps the ones before; a comment, moved code, a
+# notice's or a check's fact rebuilds nothing. Also: every dependency file is
+# in the build order, and each plugin a file lists has its facts.
 # Usage: chain_keys.sh (silent and 0 when all pass)
 set -euo pipefail
 windows=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,16 +16,15 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The stage keys of the tree at $1/windows, one "NAME KEY" line each, with a
-# fixed toolchain and the sources as today's files lock them, or as $2 moves
-# one ("NAME IDENT").
+# The stage keys of the tree at $1/windows, one "NAME KEY" line each, with
+# the sources as today's files lock them, or as $2 moves one ("NAME IDENT").
+# The toolchain is what the tree's sources.lock pins for amd64.
 keys() {  # TREE [NAME IDENT]
   (
     ROOT=$1 CACHE=$1/cache LOG=$1/log RUN=()
     source "$ROOT/windows/steps/common.sh"
     source "$ROOT/windows/steps/deps.sh"
     source "$ROOT/windows/steps/chain.sh"
-    toolchain_versions() { echo "${FAKE_TOOLCHAIN:-gcc 12}"; }
     declare -A dep_kind=() dep_ident=()
     for dep in "${DEPS_ORDER[@]}"; do dep_kind[$dep]=debian dep_ident[$dep]="$dep 1.0-1"; done
     [ -z "${2:-}" ] || dep_ident[${2%% *}]=$2
@@ -33,13 +33,48 @@ keys() {  # TREE [NAME IDENT]
   )
 }
 
+# The dependencies built before the first that BUILDER builds, in the
+# build order.
+before_builder() {  # BUILDER
+  (
+    source "$windows/steps/deps.sh"
+    for dep in "${DEPS_ORDER[@]}"; do
+      dep_load "$dep"
+      [ "$builder" != "$1" ] || break
+      echo "$dep"
+    done
+  ) | tr '\n' ' '
+}
+
 # NAME=what changed: each line of the table is a case; CHANGE edits the copy
-# at $tree, SAME are the stages that keep their key.
+# at $tree, SAME are the stages that keep their key ($(...) in it is run).
 tree() { rm -rf "$work/tree" && mkdir -p "$work/tree" && cp -a "$windows" "$work/tree/windows"; }
 before="libpng libjpeg pcre2 doubleconversion"
+# A function of chain.sh taken out and put back at its end: the same code.
+move_function() {  # FILE NAME
+  python3 - "$@" <<'PY'
+import re, sys
+path, name = sys.argv[1:]
+text = open(path).read()
+m = re.search(r"^%s\(\) \{.*?^\}\n" % re.escape(name), text, re.M | re.S)
+open(path, "w").write(text[:m.start()] + text[m.end():] + "\n" + m.group(0))
+PY
+}
+# A pinned toolchain package at another version (a new Debian revision):
+# its Version and the names of its .debs.
+move_pin() {  # FILE PACKAGE
+  sed -i -E "s/^( [0-9a-f]{64} [0-9]+ $2_[^_]*)_/\1+b9_/; /^Package: $2\$/,/^\$/s/^(Version: .*)/\1+b9/" "$1"
+}
 cases=(
   "a comment reworded|sed -i 's/^# Only the three libraries/# Just the three libraries/' \$tree/windows/deps/libwebp.sh|all"
-  "the builders' code moved|printf '\n# moved\nbuild_cmake() { :; }\n' >>\$tree/windows/steps/chain.sh|all"
+  "a comment of the builders reworded|sed -i 's/^# Unpacks NAME.s source afresh/# Unpacks the source of NAME afresh/' \$tree/windows/steps/chain.sh|all"
+  "the builders' code moved|move_function \$tree/windows/steps/chain.sh build_cmake|all"
+  "the CMake builder's code|sed -i 's/cmake --build \"\$2\" -j\"\$JOBS\" \&\& cmake --install \"\$2\"/cmake --build \"\$2\" -j\"\$JOBS\" \&\& cmake --install \"\$2\" --strip/' \$tree/windows/steps/chain.sh|"
+  "qtbase's prefix in its builder|sed -i 's#-prefix \"/usr/local/Qt-#-prefix \"/opt/Qt-#' \$tree/windows/steps/chain.sh|\$(before_builder qtbase)"
+  "the Qt module builder's code|sed -i 's/make sub-src-qmake_all/make -k sub-src-qmake_all/' \$tree/windows/steps/chain.sh|\$(before_builder qt-module)"
+  "the unpacking|sed -i 's/patch -d \"\$2\" -p1 --forward/patch -d \"\$2\" -p1 --forward --no-backup-if-mismatch/' \$tree/windows/steps/chain.sh|"
+  "a pinned compiler version|move_pin \$tree/windows/sources.lock gcc-mingw-w64-x86-64-posix|"
+  "a pinned binutils version|move_pin \$tree/windows/sources.lock binutils-mingw-w64-x86-64|"
   "a notice's fact|sed -i 's/^notice_skip=(contrib\/ tools\//notice_skip=(tools\//' \$tree/windows/deps/tiff.sh|all"
   "a check's sample|sed -i 's/sample.wbmp 35x11/sample.wbmp 36x11/' \$tree/windows/deps/qtimageformats.sh|all"
   "an option of libwebp|sed -i 's/-DWEBP_BUILD_EXTRAS=OFF/-DWEBP_BUILD_EXTRAS=ON/' \$tree/windows/deps/libwebp.sh|$before qtbase"
@@ -61,7 +96,10 @@ for row in "${cases[@]}"; do
   tree
   eval "${change//\$tree/$work/tree}"
   got=$(keys "$work/tree")
+  # The change may not have applied: then the table, not the code, is wrong.
+  diff -rq "$windows" "$work/tree/windows" >/dev/null && fail "$what: the change did not change the tree"
   [ "$same" != all ] || same=$(awk '{print $1}' <<<"$base" | tr '\n' ' ')
+  same=$(eval "echo \"$same\"")
   while read -r dep key; do
     old=$(awk -v d="$dep" '$1 == d {print $2}' <<<"$base")
     if [[ " $same " == *" $dep "* ]]; then
@@ -97,15 +135,31 @@ sed -i 's/ -no-gif"/ -no-feature-gif"/' "$work/tree/windows/deps/qtbase.sh"
 [ "$(keys "$work/tree" | grep '^qtbase ')" != "$without_gif" ] ||
   fail "the switch of a plugin left out changed: the stage of qtbase is reused"
 
-# A moved source and a new compiler, without editing a file.
+# A moved source, without editing a file.
 tree
 got=$(keys "$work/tree" "tiff tiff 1.0-2")
 [ "$(grep -v '^tiff \|^qtimageformats ' <<<"$got")" = "$(grep -v '^tiff \|^qtimageformats ' <<<"$base")" ] ||
   fail "tiff's source moved: a stage before it is built anew"
 [ "$(grep '^tiff \|^qtimageformats ' <<<"$got")" != "$(grep '^tiff \|^qtimageformats ' <<<"$base")" ] ||
   fail "tiff's source moved: its stage is reused"
-got=$(FAKE_TOOLCHAIN="gcc 13" keys "$work/tree")
-[ -z "$(comm -12 <(sort <<<"$got") <(sort <<<"$base"))" ] || fail "a new compiler: a stage is reused"
+
+# What a stage records of its inputs is all its key is made of: the toolchain's
+# pins and the code are in the first one's.
+inputs=$(
+  ROOT=$work/tree CACHE=$work/tree/cache LOG=$work/tree/log RUN=()
+  source "$ROOT/windows/steps/common.sh"
+  source "$ROOT/windows/steps/deps.sh"
+  source "$ROOT/windows/steps/chain.sh"
+  declare -A dep_kind=() dep_ident=()
+  for dep in "${DEPS_ORDER[@]}"; do dep_kind[$dep]=debian dep_ident[$dep]="$dep 1.0-1"; done
+  first=${DEPS_ORDER[0]}
+  dep_load "$first"
+  { stage_inputs "$first" "$(toolchain_inputs | key_of)"; toolchain_inputs; }
+)
+for want in "$(sed -n 's/^ \([0-9a-f]\{64\}\) [0-9]* \(gcc-mingw-w64-x86-64-posix_.*_amd64\.deb\)$/\1  \2/p' "$windows/sources.lock")" \
+  "unpack ()" "build_stage ()" "build_cmake ()" "declare -a HARDENING_FLAGS"; do
+  grep -qF -- "$want" <<<"$inputs" || fail "a stage's inputs.txt lacks \"$want\""
+done
 
 # Pruning: a stage unused for 14 days goes, one in use stays, and so does a
 # half-moved stage until it is a day old.

@@ -6,13 +6,16 @@
 #
 # Each dependency is a stage of its own in the cache: a prefix holding what it
 # and every dependency before it installed, and its unpacked source, kept for
-# the notices. A stage's key is made from the data that decide what it builds:
-# the key of the stage before it (the first one's: the toolchain and the
-# flags of windows/steps/flags.sh), its locked source, the build fields of
-# its file and its patches. So a changed option or source rebuilds that
-# dependency and the ones after it, and reuses the ones before; moving or
-# rewording code rebuilds nothing. inputs.txt in a stage is the text its key
-# was made from: diff two to see what made a build anew.
+# the notices. A stage's key covers everything that shapes what it installs:
+# the key of the stage before it (the first one's: the SHA-256 of each pinned
+# toolchain .deb, the flags of windows/steps/flags.sh, the CMake files and the
+# code every stage is built with), its locked source, the build fields of its
+# file, its patches and the code of its builder. Code goes in as bash prints
+# the functions (declare -f), without their comments. So a changed option,
+# source or builder rebuilds that dependency and the ones after it, and
+# reuses the ones before; a reworded comment or a notice's fact rebuilds
+# nothing. inputs.txt in a stage is the text its key was made from: diff two
+# to see what made a build anew.
 #
 # Sets PREFIX (the last stage's prefix, which the program is linked against)
 # and dep_source[NAME] (each dependency's unpacked source).
@@ -28,17 +31,24 @@ CMAKE_FLAGS=(
   -DBUILD_SHARED_LIBS=OFF
 )
 
-# What every stage depends on: the compiler, the toolchain's packages that
-# the chain builds with, and the flags and CMake files every part is built
-# with.
-toolchain_versions() {
-  "$TRIPLE-gcc" --version | head -n 1
-  dpkg-query -W binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev
-}
+# The functions of each builder, the one it calls first.
+declare -A BUILDER_CODE=(
+  [cmake]="build_cmake cmake_configure"
+  [qtbase]="build_qtbase unlisted_plugin_switches prefix_map_flags"
+  [qt-module]="build_qt_module"
+)
+# The functions every stage is built with, whatever its builder.
+STAGE_CODE=(build_stage unpack in_dir)
+
+# What every stage depends on: the toolchain, as the SHA-256 of each .deb
+# the build root's lock pins for this processor (the root is made of exactly
+# these), and the flags, CMake files and code every part is built with.
 toolchain_inputs() {
-  toolchain_versions
+  echo "toolchain:"
+  "$ROOT/windows/sources/sourcelock.py" toolchain-debs --lock "$ROOT/windows/sources.lock" || return
   declare -p TRIPLE HARDENING_FLAGS HARDENING_LDFLAGS DEP_CFLAGS CMAKE_FLAGS
   cat "$ROOT/windows/cmake/prefix-map.cmake" "$ROOT/windows/cmake/mingw-w64-x86_64.cmake"
+  declare -f "${STAGE_CODE[@]}"
 }
 
 # What one dependency's stage is built from, after dep_load.
@@ -47,6 +57,8 @@ stage_inputs() {  # NAME PREVIOUS-KEY
   echo "dependency: $1"
   echo "source: ${dep_kind[$1]} ${dep_ident[$1]}"
   declare -p "${DEP_BUILD_FIELDS[@]}"
+  # shellcheck disable=SC2086 # one function per word
+  declare -f ${BUILDER_CODE[$builder]}
   # qtbase's configure switches for the plugins left out, from plugin_facts
   # (written only when one is left out: a full list keys as it did).
   if [ "$builder" = qtbase ]; then
@@ -182,15 +194,9 @@ build_stage() {  # NAME STAGE PREVIOUS PREVIOUS-KEY
   PREFIX=$work/prefix
   unpack "$1" "$work/source/$1"
   mkdir -p "$work/build/$1"
-  local t0=$SECONDS build
-  case $builder in
-    cmake) build=build_cmake ;;
-    qtbase) build=build_qtbase ;;
-    qt-module) build=build_qt_module ;;
-    *) die "windows/deps/$1.sh: builder=$builder; it is one of cmake, qtbase and qt-module" ;;
-  esac
+  local t0=$SECONDS
   WATCH=$work run_logged "build $1 (${dep_ident[$1]})" \
-    in_dir "$work/build/$1" "$build" "$work/source/$1" "$work/build/$1"
+    in_dir "$work/build/$1" "${BUILDER_CODE[$builder]%% *}" "$work/source/$1" "$work/build/$1"
   rm -rf "$work/build"
   { stage_inputs "$1" "$4"; [ -n "$3" ] || toolchain_inputs; } >"$work/inputs.txt"
   printf 'build_seconds=%s\nbuilt=%s\n' $((SECONDS - t0)) "$(date -u +%Y-%m-%dT%H:%M:%SZ)" >"$work/stamp"
@@ -213,12 +219,15 @@ build_stage() {  # NAME STAGE PREVIOUS PREVIOUS-KEY
 # dep_source[NAME], its unpacked source there.
 chain_stages() {
   declare -gA stage_of=() key_before=() dep_source=()
-  local dep key problem
-  key=$(toolchain_inputs | key_of)
+  local dep key inputs problem
+  inputs=$(toolchain_inputs) || die "the toolchain's pins could not be read from windows/sources.lock"
+  key=$(key_of <<<"$inputs")
   for dep in "${DEPS_ORDER[@]}"; do
     dep_load "$dep" || die "windows/deps/$dep.sh could not be read"
     # A file the build cannot take stops it here, before anything is built.
     problem=$(dep_check "$dep") || die "$problem"
+    [ -n "${BUILDER_CODE[$builder]:-}" ] ||
+      die "windows/deps/$dep.sh: builder=$builder; it is one of ${!BUILDER_CODE[*]}"
     if [ "$builder" = qtbase ]; then
       problem=$(unlisted_plugin_switches 2>&1 >/dev/null) ||
         die "windows/deps/$dep.sh: $problem; put it back in plugins"
