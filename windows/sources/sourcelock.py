@@ -576,10 +576,6 @@ def toolchain_debs(entries, arch):
     return out
 
 
-# The Why of a toolchain entry that update-lock adds, and rewrites each time.
-DERIVED = "written by scripts/update-lock"
-
-
 def check_toolchain(entries):
     wrong = [(e, installed(e.name)) for e in entries if e.kind == "toolchain"]
     wrong = [(e, have) for e, have in wrong if have != e.version]
@@ -766,31 +762,43 @@ def shown_lock(lock):
 
 
 def repin_toolchain(entries, toolchain_file):
-    """The toolchain's entries anew, with a line for each: the hand-kept
-    versions of packages-toolchain.txt's packages, and all they bring into
-    the build root, found anew each time, each .deb pinned by content as
-    Debian 12's index lists it."""
+    """The toolchain's entries anew, with a line for each: the packages of
+    packages-toolchain.txt at the versions the lock gives them (moved by
+    hand), and the other packages the lock pins at the versions apt installs
+    with them, each .deb pinned by content as Debian 12's index lists it.
+    What else the toolchain brings in is not pinned: it floats with the
+    archive, and each build records it (build-root.buildinfo)."""
+    import toolchain  # which imports this module in turn
     old = {e.name: e for e in entries if e.kind == "toolchain"}
-    kept = {n: e for n, e in old.items() if DERIVED not in e.why}
+    roots = toolchain.toolchain_names(toolchain_file or toolchain.ROOTS_FILE)
+    # A pin says why it shapes the executable; a package without one is
+    # pinned only once someone has written it.
+    unsaid = [n for n in roots if not (old.get(n) and old[n].why)]
+    if unsaid:
+        raise Stop(f"windows/sources.lock has no paragraph with a Why for {', '.join(unsaid)}, which the toolchain "
+                   f"(windows/packages-toolchain.txt) is made of: add one (Package: NAME, Why: what of the "
+                   f"executable it shapes), then run scripts/update-lock again")
     text, why = debianarchive.archive_sources(BUILD_ROOT_RELEASE, ("deb",), without=ARCH_FIELDS)
     if why:
         raise Stop(f"no Debian archive to pin the toolchain from ({why})")
-    import toolchain  # which imports this module in turn
-    pins = toolchain.toolchain_pins(text, toolchain.toolchain_names(toolchain_file or toolchain.ROOTS_FILE),
-                                    {n: e.version for n, e in kept.items()})
+    wanted = roots + sorted(n for n in old if n not in roots)
+    pins, floating = toolchain.toolchain_pins(text, roots, {n: old[n].version for n in roots if old[n].version},
+                                              wanted)
     out, lines = [], []
     for name, version, files in pins:
-        was = old.get(name)
-        e = kept.get(name) or Entry("toolchain", name, why=f"brought into the build root by the toolchain ({DERIVED})")
+        was, e = old.get(name), old[name]
         out.append(Entry("toolchain", name, version, e.why, e.origin, files))
-        how = "moved by hand" if name in kept else "the version apt installs with the toolchain"
-        if not was or was.version != version:
-            how += f"; was {was.version if was else 'not locked'}"
+        how = "moved by hand" if name in roots else "the version apt installs with the toolchain"
+        if not was.version or was.version != version:
+            how += f"; was {was.version or 'not locked'}"
         lines.append(f"  {name}: {version} (the build root's toolchain: {how}; "
                      f"the SHA-256 of its .deb for {', '.join(TOOLCHAIN_ARCHES)} written)")
     for name in sorted(set(old) - {e.name for e in out}):
         lines.append(f"  {name}: {old[name].version} (the build root's toolchain no longer brings it in: "
                      f"taken out of the lock)")
+    if floating:
+        lines.append(f"  not pinned, at what the archive serves (each build records them in "
+                     f"build-windows/build-root.buildinfo): {', '.join(sorted(floating))}")
     return out, lines
 
 

@@ -9,14 +9,19 @@ pins, with apt's own tools.
       downloads each locked .deb (apt-get download at its version) from the
       archive in the file SOURCES (deb822, or one-line sources.list lines:
       the archive the root is made from) into DIR, checks
-      them with sha256sum --check --strict, and checks that the lock is
-      complete: every package that installing them brings in beyond the
-      root's base system is pinned too. Prints the checked files' paths, one
-      per line, for mmdebstrap's --include; or one line that says what stops
-      it (exit status 1).
+      them with sha256sum --check --strict, and checks that apt can install
+      them from that archive. Prints the checked files' paths, one per line,
+      for mmdebstrap's --include; or one line that says what stops it (exit
+      status 1).
 
-The packages named in windows/packages-toolchain.txt are the toolchain;
-scripts/update-lock pins them and what they bring in (toolchain_pins).
+The packages named in windows/packages-toolchain.txt are the toolchain.
+windows/sources.lock pins them and those of the packages they bring in that
+shape the executable, each with its Why; scripts/update-lock moves those
+pins (toolchain_pins). The rest of what they bring in (the libraries CMake
+and Python use for networking, TLS, archives and databases, and Python
+itself) is not pinned: apt installs what the archive serves, so a security
+update of one never stops a build, and each build records the versions in
+build-windows/build-root.buildinfo.
 """
 
 import argparse
@@ -166,29 +171,31 @@ def fetch(sources, dest, arch, lock=sourcelock.LOCK, roots_file=ROOTS_FILE, log=
             raise Stop(f"{', '.join(failed) or 'the toolchain’s .debs'}: not the SHA-256 that windows/sources.lock "
                        f"names (sha256sum --check); nothing was installed")
         paths = [os.path.join(os.path.abspath(dest), name) for _, name in files.values()]
-        # Fail closed: what the checked files bring in must be pinned too.
-        missing = {p: v for p, v in brought_in(apt, paths).items() if p not in pinned}
-        if missing:
-            raise Stop("the toolchain brings in " + ", ".join(f"{p} {v}" for p, v in sorted(missing.items()))
-                       + ", which windows/sources.lock does not pin: run scripts/update-lock")
+        # The pinned files and what floats beside them must install together,
+        # before mmdebstrap is asked to.
+        brought_in(apt, paths)
         return paths
     finally:
         apt.close()
 
 
-def toolchain_pins(sources, names, versions, log=None):
-    """The lock's toolchain entries for the archive in SOURCES: the packages
-    NAMES (windows/packages-toolchain.txt's) at VERSIONS (name: version; the
-    newest listed where there is none) and all they bring in, each with its
-    .deb for every processor of sourcelock.TOOLCHAIN_ARCHES, as (name,
-    version, files): NAMES first, in their order, then the rest by name."""
-    found = {}
+def toolchain_pins(sources, names, versions, pinned, log=None):
+    """The lock's toolchain entries for the archive in SOURCES: of what the
+    packages NAMES (windows/packages-toolchain.txt's) at VERSIONS (name:
+    version; the newest listed where there is none) bring in, those of
+    PINNED, each with its .deb for every processor of
+    sourcelock.TOOLCHAIN_ARCHES, as (name, version, files): NAMES first, in
+    their order, then the rest by name. Also the names of what they bring in
+    that is not pinned."""
+    found, floating = {}, set()
     for arch in sourcelock.TOOLCHAIN_ARCHES:
         apt = PrivateApt(sources, arch, log)
         try:
             apt.update()
             wanted = [f"{n}={versions[n]}" if n in versions else n for n in names]
             chosen = brought_in(apt, wanted)
+            floating |= {p for p in chosen if p not in pinned}
+            chosen = {p: v for p, v in chosen.items() if p in pinned}
             listed = apt.listed(list(chosen.items()))
             for package, version in chosen.items():
                 if found.get(package, (version,))[0] != version:
@@ -202,7 +209,7 @@ def toolchain_pins(sources, names, versions, log=None):
         finally:
             apt.close()
     order = [n for n in names if n in found] + sorted(p for p in found if p not in names)
-    return [(p, found[p][0], sorted(found[p][1], key=lambda f: f[2])) for p in order]
+    return [(p, found[p][0], sorted(found[p][1], key=lambda f: f[2])) for p in order], floating
 
 
 def main():
