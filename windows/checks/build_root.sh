@@ -10,9 +10,11 @@
 #   is its own, whatever happens to the image, and is removed without
 #   crossing into what is mounted in it; images of other inputs go by age;
 # - the toolchain's .debs come from apt-get download at their versions,
-#   checked with sha256sum, and go to mmdebstrap by path; a lock that lacks a
-#   package the toolchain brings in, a version the archive does not list or
-#   does not serve, and another SHA-256 each stop the make with one line.
+#   checked with sha256sum, and go to mmdebstrap by path; what the lock does
+#   not pin floats: a newer revision of it in the archive is taken; a lock
+#   that lacks a package of the toolchain, a pinned version the archive does
+#   not list or does not serve, and another SHA-256 each stop the make with
+#   one line.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/lib/debian-root.sh"
@@ -215,11 +217,28 @@ while IFS='|' read -r what locked line; do
     fetch
     check "$what: $LINE" test "$LINE" = "$line"
 done <<CASES
-a lock that lacks what the compiler brings in|gcc-x libisl cmake-x|the toolchain brings in binutils-x 2.40, which windows/sources.lock does not pin: run scripts/update-lock
 a lock that lacks a package of the toolchain|gcc-x binutils-x libisl|windows/sources.lock does not pin cmake-x, which the toolchain (windows/packages-toolchain.txt) is made of: run scripts/update-lock
 a .deb with another SHA-256|gcc-x! binutils-x libisl cmake-x|gcc-x_12_all.deb: not the SHA-256 that windows/sources.lock names (sha256sum --check); nothing was installed
 a version the archive does not list|gcc-x binutils-x libisl=0.24 cmake-x|Debian's archive (file:$repo/) does not list libisl 0.24, which windows/sources.lock pins: name a snapshot of Debian's archive that serves it in SONAVI_DEBIAN_MIRROR ("URI [SECURITY_URI]"), or move the lock forward (scripts/update-lock)
 CASES
+
+# What the lock does not pin floats with the archive: libisl replaced by a
+# newer revision, as a security update replaces a library. Unpinned, the
+# toolchain's .debs are fetched as before; pinned, its line names it.
+lock gcc-x binutils-x cmake-x
+mv "$repo/pool/libisl_0.25_all.deb" "$work/libisl.deb"
+deb libisl 0.25+deb12u1
+index
+fetch
+check "a floating package replaced by a newer revision: the pinned .debs are fetched" \
+    test "$LINE" = "$(for n in gcc-x binutils-x cmake-x; do echo "$work/debs/$(basename "$repo/pool/${n}"_*.deb)"; done)"
+lock gcc-x binutils-x libisl=0.25 cmake-x
+fetch
+check "a pinned package replaced by a newer revision: $LINE" \
+    test "$LINE" = "Debian's archive (file:$repo/) does not list libisl 0.25, which windows/sources.lock pins: name a snapshot of Debian's archive that serves it in SONAVI_DEBIAN_MIRROR (\"URI [SECURITY_URI]\"), or move the lock forward (scripts/update-lock)"
+rm -r "$repo/pool/libisl_0.25+deb12u1_all.deb" "$work/pkg/libisl-0.25+deb12u1"
+mv "$work/libisl.deb" "$repo/pool/libisl_0.25_all.deb"
+index
 
 # Listed, but its file is gone from the archive.
 lock $all
@@ -244,12 +263,12 @@ image --debs "$(cat "$work/lock")" "$here/../sources/toolchain.py" fetch --arch 
 made_with=$(tar -xOf "$DEBIAN_ROOT_IMAGE" ./etc/made-with 2>/dev/null)
 check "the image's toolchain: four .debs by path, the hook that shows them inside" \
     test "$(grep -c '^--include=/.*_all\.deb$' <<<"$made_with")" = 4 -a -n "$(grep -x -- '--hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount' <<<"$made_with")"
-lock gcc-x libisl cmake-x
+lock gcc-x binutils-x libisl
 image --debs "$(cat "$work/lock")" "$here/../sources/toolchain.py" fetch --arch amd64 --lock "$work/lock" \
     --toolchain "$work/toolchain.txt" --
-check "an incomplete lock: no image, one line: $LINE" \
-    test "$LINE" = "the toolchain brings in binutils-x 2.40, which windows/sources.lock does not pin: run scripts/update-lock"
-check "an incomplete lock: nothing is left of the make" test "$(ls -A "$images" | grep -v '^build-.*\.tar$')" = ""
+check "a lock without a package of the toolchain: no image, one line: $LINE" \
+    test "$LINE" = "windows/sources.lock does not pin cmake-x, which the toolchain (windows/packages-toolchain.txt) is made of: run scripts/update-lock"
+check "a lock without a package of the toolchain: nothing is left of the make" test "$(ls -A "$images" | grep -v '^build-.*\.tar$')" = ""
 
 echo "build_root: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

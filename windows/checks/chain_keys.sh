@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The stage keys of the tree at $1/windows, one "NAME KEY" line each, with
 # the sources as today's files lock them, or as $2 moves one ("NAME IDENT").
-# The toolchain is what the tree's sources.lock pins for amd64.
+# The toolchain is what the tree's sources.lock pins for this processor.
 keys() {  # TREE [NAME IDENT]
   (
     ROOT=$1 CACHE=$1/cache LOG=$1/log RUN=()
@@ -156,9 +156,10 @@ inputs=$(
   dep_load "$first"
   { stage_inputs "$first" "$(toolchain_inputs | key_of)"; toolchain_inputs; }
 )
-for want in "$(sed -n 's/^ \([0-9a-f]\{64\}\) [0-9]* \(gcc-mingw-w64-x86-64-posix_.*_amd64\.deb\)$/\1  \2/p' "$windows/sources.lock")" \
+arch=$(dpkg --print-architecture)
+for want in "$(sed -n "s/^ \([0-9a-f]\{64\}\) [0-9]* \(gcc-mingw-w64-x86-64-posix_.*_$arch\.deb\)\$/\1  \2/p" "$windows/sources.lock")" \
   "unpack ()" "build_stage ()" "build_cmake ()" "declare -a HARDENING_FLAGS"; do
-  grep -qF -- "$want" <<<"$inputs" || fail "a stage's inputs.txt lacks \"$want\""
+  [ -n "$want" ] && grep -qF -- "$want" <<<"$inputs" || fail "a stage's inputs.txt lacks \"$want\""
 done
 
 # Pruning: a stage unused for 14 days goes, one in use stays, and so does a

@@ -377,8 +377,9 @@ mkdir -p "$work/archive/demo=1.0.2" && cp "$work/build"/demo_1.0.2.* "$work/arch
   printf 'Package: demo\nVersion: 1.1\nChecksums-Sha256:\n'
   sum "$work/build/demo_1.1.dsc"; sum "$work/build/demo_1.1.tar.xz"
 } >"$work/showsrc.trixie.demo"
-# The compiler depends on a runtime built from its source package, which is
-# pinned too, and on a C library from another, which is not.
+# The compiler depends on a runtime built from its source package, pinned
+# once the lock has a paragraph for it, and on a C library of the base
+# system, which is never pinned.
 show() {  # show PACKAGE SOURCE DEPENDS
   for arch in amd64 arm64; do
     printf 'Package: %s\nSource: %s\nVersion: 3\nArchitecture: %s\nDepends: %s\nSize: 1%s\nSHA256: %s\nFilename: pool/main/f/%s/%s_3_%s.deb\n\n' \
@@ -391,7 +392,8 @@ show libc-fake libc-fake ""
 # A lock written before sources named their release: Debian 12's.
 write_update_lock() {  # DIR
   mkdir -p "$1"
-  printf '# a test lock\n\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n' >"$1/sources.lock"
+  printf '# a test lock\n\nPackage: fake-toolchain\nVersion: 3\nWhy: a test compiler\n\nPackage: fake-runtime\nWhy: a test runtime\n' \
+    >"$1/sources.lock"
   printf 'Source: demo\nVersion: 1.0.1\nChecksums-Sha256:\n %s 10 demo_1.0.1.dsc\n' $zero | dep_file "$1" demolib
 }
 write_update_lock "$work/update"
@@ -420,18 +422,18 @@ grep -qx "  fake-toolchain: 3 (the build root's toolchain: moved by hand; the SH
 grep -qx "  fake-runtime: 3 (the build root's toolchain: the version apt installs with the toolchain; was not locked; the SHA-256 of its .deb for amd64, arm64 written)" <<<"$out" ||
   fail "update should pin the runtime that the compiler brings in: $out"
 grep -rq "libc-fake" "$work/update" && fail "update should not pin the base system's C library"
-pinned_toolchain() {  # the toolchain's paragraphs as update writes them
+pinned_toolchain() {  # [runtime]: the toolchain's paragraphs as update writes them
   printf 'Package: fake-toolchain\nVersion: 3\nWhy: a test compiler\nChecksums-Sha256:\n'
   for arch in amd64 arm64; do
     printf ' %s 15 fake-toolchain_3_%s.deb\n' "$(printf '%s' fake-toolchain$arch | sha256sum | cut -c1-64)" $arch
   done
-  printf '\nPackage: fake-runtime\nVersion: 3\nWhy: brought into the build root by the toolchain (written by\n'
-  printf ' scripts/update-lock)\nChecksums-Sha256:\n'
+  [ "${1:-}" = runtime ] || return 0
+  printf '\nPackage: fake-runtime\nVersion: 3\nWhy: a test runtime\nChecksums-Sha256:\n'
   for arch in amd64 arm64; do
     printf ' %s 15 fake-runtime_3_%s.deb\n' "$(printf '%s' fake-runtime$arch | sha256sum | cut -c1-64)" $arch
   done
 }
-{ printf '# a test lock\n\n'; pinned_toolchain; } >"$work/update-want/sources.lock"
+{ printf '# a test lock\n\n'; pinned_toolchain runtime; } >"$work/update-want/sources.lock"
 {
   printf 'Source: demo\nVersion: 1.0.2\nRelease: bookworm\nChecksums-Sha256:\n'
   sum "$work/build/demo_1.0.2.dsc"; sum "$work/build/demo_1.0.2.tar.xz"
@@ -462,12 +464,16 @@ mkdir -p "$work/archive/other=2.0" && cp "$work/build"/other_2.0.* "$work/archiv
 } >"$work/showsrc.bookworm.other"
 names_lock() {  # DIR DEMO OTHER TOOLCHAIN [stray]: DEMO 1.0.1, 1.0.2 or
   # 1.0.2-written (as update writes it); OTHER new (a name alone), 1.0 or 2.0
-  # (as update writes it); TOOLCHAIN plain or pinned; stray, a source in
-  # sources.lock
+  # (as update writes it); TOOLCHAIN plain, pinned or nowhy (no Why); stray, a
+  # source in sources.lock
   rm -rf "$1" && mkdir -p "$1"
   {
     printf '# a test lock\n\n'
-    if [ "$4" = pinned ]; then pinned_toolchain; else printf 'Package: fake-toolchain\nVersion: 3\nWhy: a test compiler\n'; fi
+    case $4 in
+      pinned) pinned_toolchain ;;
+      nowhy) printf 'Package: fake-toolchain\nVersion: 3\n' ;;
+      *) printf 'Package: fake-toolchain\nVersion: 3\nWhy: a test compiler\n' ;;
+    esac
     [ "${5:-}" != stray ] || printf '\nSource: stray\nVersion: 1\nChecksums-Sha256:\n %s 10 stray_1.dsc\n' $zero
   } >"$1/sources.lock"
   {
@@ -519,7 +525,8 @@ demo|1.0.2 1.0 plain|0|1.0.2 1.0 plain||update-lock: the lock stays as it is:\n 
 otherlib|1.0.1 1.0 plain|0|1.0.1 2.0 plain|deps/otherlib.sh|update-lock: DIR/deps/otherlib.sh written; old -> new version and the CVE ids Debian's changelogs name between them:\n  other: 1.0 -> 2.0: CVE-2025-0200
 other nosuch|1.0.1 1.0 plain|2|1.0.1 1.0 plain||update-lock: DIR/sources.lock and DIR/deps/*.sh have no entry named nosuch; they name the sources demo (demolib), other (otherlib); the tarball extra (extralib); the toolchain's packages fake-toolchain; a new source needs its file, windows/deps/NAME.sh, first
 extra|1.0.1 1.0 plain|0|1.0.1 1.0 plain||update-lock: the lock stays as it is:\n  extra: 2 (a tarball: moved by hand, see its Origin)
-fake-toolchain|1.0.1 1.0 plain|0|1.0.1 1.0 pinned|sources.lock|update-lock: DIR/sources.lock written; old -> new version and the CVE ids Debian's changelogs name between them:\n  fake-toolchain: 3 (the build root's toolchain: moved by hand; the SHA-256 of its .deb for amd64, arm64 written)\n  fake-runtime: 3 (the build root's toolchain: the version apt installs with the toolchain; was not locked; the SHA-256 of its .deb for amd64, arm64 written)
+fake-toolchain|1.0.1 1.0 plain|0|1.0.1 1.0 pinned|sources.lock|update-lock: DIR/sources.lock written; old -> new version and the CVE ids Debian's changelogs name between them:\n  fake-toolchain: 3 (the build root's toolchain: moved by hand; the SHA-256 of its .deb for amd64, arm64 written)\n  not pinned, at what the archive serves (each build records them in build-windows/build-root.buildinfo): fake-runtime
+fake-toolchain|1.0.1 1.0 nowhy|1|1.0.1 1.0 nowhy||update-lock: windows/sources.lock has no paragraph with a Why for fake-toolchain, which the toolchain (windows/packages-toolchain.txt) is made of: add one (Package: NAME, Why: what of the executable it shapes), then run scripts/update-lock again
 other|1.0.1 new plain|0|1.0.1 2.0 plain|deps/otherlib.sh|update-lock: DIR/deps/otherlib.sh written; old -> new version and the CVE ids Debian's changelogs name between them:\n  other: 2.0 (new)
 stray|1.0.1 1.0 plain stray|1|1.0.1 1.0 plain stray||update-lock: DIR/sources.lock: stray: a source is locked in its dependency's file now: write windows/deps/NAME.sh with its paragraph first
 CASES
@@ -551,16 +558,20 @@ rm -rf "$work/cache" && mkdir -p "$work/cache" && in_cache demo_1.0-1.dsc demo_1
 mkdir -p "$repo/sources" && cp "$files/extra-2.tar.xz" "$repo/sources/"
 export SONAVI_WIN_CACHE=$work/cache
 unset SONAVI_SOURCES
-"$tools/sourcesarchive.py" make --top "$repo" --version v1.0.0 --out "$work/a.tar" || fail "the sources archive could not be made"
+printf 'Installed-Build-Depends:\n cmake (= 3.25.1-1),\n libssl3 (= 3.0.22-1~deb12u2)\n' >"$work/root.buildinfo"
+"$tools/sourcesarchive.py" make --top "$repo" --version v1.0.0 --out "$work/a.tar" --buildinfo "$work/root.buildinfo" ||
+  fail "the sources archive could not be made"
 sleep 1
-"$tools/sourcesarchive.py" make --top "$repo" --version v1.0.0 --out "$work/b.tar" || fail "the sources archive could not be made again"
+"$tools/sourcesarchive.py" make --top "$repo" --version v1.0.0 --out "$work/b.tar" --buildinfo "$work/root.buildinfo" ||
+  fail "the sources archive could not be made again"
 cmp -s "$work/a.tar" "$work/b.tar" || fail "the sources archive differs when made twice"
 /usr/bin/python3 - "$work/a.tar" "$commit" <<'EOF' || fail "the sources archive is not as it should be"
 import sys, tarfile
 path, commit = sys.argv[1:]
 top = "Sonavi-Voreinstellungen-v1.0.0"
 want = {
-    top: 0o755, f"{top}/README": 0o644, f"{top}/VERSION": 0o644, f"{top}/scripts": 0o755,
+    top: 0o755, f"{top}/README": 0o644, f"{top}/VERSION": 0o644, f"{top}/build-root.buildinfo": 0o644,
+    f"{top}/scripts": 0o755,
     f"{top}/scripts/run": 0o755, f"{top}/sources": 0o755, f"{top}/windows": 0o755,
     f"{top}/windows/sources.lock": 0o644, f"{top}/windows/deps": 0o755,
     f"{top}/windows/deps/demolib.sh": 0o644, f"{top}/windows/deps/extralib.sh": 0o644,
@@ -576,10 +587,18 @@ with tarfile.open(path) as t:
     version = t.extractfile(f"{top}/VERSION").read().decode()
     ok &= version == f"Version: v1.0.0\nCommit: {commit}\nCommit-Time: 1704164645\n"
     ok &= t.extractfile(f"{top}/sources/extra-2.tar.xz").read() == b"extra 2\n"
+    ok &= b"libssl3 (= 3.0.22-1~deb12u2)" in t.extractfile(f"{top}/build-root.buildinfo").read()
 if not ok:
     sys.exit("\n".join(f"{oct(m.mode)} {m.mtime} {m.uid}/{m.gid} {m.name}" for m in members) + "\n" + version)
 EOF
-"$tools/sourcesarchive.py" check --top "$repo" --version v1.0.0 "$work/a.tar" >/dev/null || fail "check rejects a good sources archive"
+"$tools/sourcesarchive.py" check --top "$repo" --version v1.0.0 "$work/a.tar" --buildinfo "$work/root.buildinfo" >/dev/null ||
+  fail "check rejects a good sources archive"
+# The record is the build's: another root's is named.
+printf 'Installed-Build-Depends:\n cmake (= 3.25.1-1),\n libssl3 (= 3.0.22-1~deb12u3)\n' >"$work/other.buildinfo"
+out=$("$tools/sourcesarchive.py" check --top "$repo" --version v1.0.0 "$work/a.tar" --buildinfo "$work/other.buildinfo") &&
+  fail "check passed an archive with another root's record"
+[[ "$out" == *"its build-root.buildinfo is another, not the build's $work/other.buildinfo" ]] ||
+  fail "check should name build-root.buildinfo: $out"
 # Unpacked, without git, the version comes from its VERSION file.
 mkdir -p "$work/unpacked" && tar -xf "$work/a.tar" -C "$work/unpacked"
 mkdir -p "$work/unpacked/Sonavi-Voreinstellungen-v1.0.0/scripts/lib" && cp "$version_helper" "$work/unpacked/Sonavi-Voreinstellungen-v1.0.0/scripts/lib/"

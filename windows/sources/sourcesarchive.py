@@ -4,13 +4,15 @@
 """The sources archive beside each release, for scripts/release:
 Sonavi-Voreinstellungen-<version>-sources.tar, one top folder
 Sonavi-Voreinstellungen-<version>/ with the project's tree at HEAD (git
-archive), a VERSION file for scripts/lib/version, and in sources/ every file
-that this tree's lock names (windows/sources.lock and windows/deps/*.sh).
-Unpacked, scripts/build-windows builds the same executable from it, without
-git and without network.
+archive), a VERSION file for scripts/lib/version, in sources/ every file
+that this tree's lock names (windows/sources.lock and windows/deps/*.sh), and
+the build's record of its root's packages, build-root.buildinfo, which names
+the versions that the lock leaves to the archive. Unpacked,
+scripts/build-windows builds the same executable from it, without git and
+without network.
 
-  sourcesarchive.py make --version V --out FILE [--top DIR]
-  sourcesarchive.py check --version V FILE [--top DIR]
+  sourcesarchive.py make --version V --out FILE [--top DIR] [--buildinfo FILE]
+  sourcesarchive.py check --version V FILE [--top DIR] [--buildinfo FILE]
 
 The same commit and the same locked files give the same bytes: a fixed order
 (by path), every entry with the commit's time, owner and group 0 without
@@ -34,6 +36,8 @@ import sourcelock  # noqa: E402
 PRODUCT = "Sonavi-Voreinstellungen"
 LOCK = "windows/sources.lock"
 DEPS = "windows/deps"
+# The build root's packages as the build recorded them, beside VERSION.
+BUILDINFO = "build-root.buildinfo"
 
 
 def name(version):
@@ -78,10 +82,14 @@ def tree(top):
     return items
 
 
-def make(top, version, out):
+def make(top, version, out, buildinfo=None):
     commit, when = git(top, "rev-parse", "HEAD"), int(git(top, "log", "-1", "--format=%ct", "HEAD"))
     items = tree(top)
     items["VERSION"] = ("file", 0o644, version_file(version, commit, when))
+    if buildinfo:
+        if not os.path.isfile(buildinfo):
+            raise sourcelock.Stop(f"{buildinfo} is missing (scripts/build-windows writes it)")
+        items[BUILDINFO] = ("path", 0o644, buildinfo)
     items["sources"] = ("dir", 0o755, None)
     # The lock of the tree that is packed, not of the work tree.
     cache = sourcelock.default_cache()
@@ -126,8 +134,9 @@ def blob_id(data):
     return hashlib.sha1(b"blob %d\0" % len(data) + data).hexdigest()
 
 
-def check(top, version, path):
-    """What is wrong with the sources archive PATH, as a list of lines."""
+def check(top, version, path, buildinfo=None):
+    """What is wrong with the sources archive PATH, as a list of lines; with
+    BUILDINFO (a path), its record of the root must be that file."""
     commit, when = git(top, "rev-parse", "HEAD"), int(git(top, "log", "-1", "--format=%ct", "HEAD"))
     prefix = f"{PRODUCT}-{version}/"
     problems, packed = [], {}
@@ -149,6 +158,16 @@ def check(top, version, path):
 
     if packed.pop("VERSION", (None, None))[1] != version_file(version, commit, when):
         problems.append(f"its VERSION does not name {version} at {commit}")
+    record = packed.pop(BUILDINFO, (None, None))[1]
+    if buildinfo:
+        try:
+            with open(buildinfo, "rb") as f:
+                built = f.read()
+        except OSError as e:
+            raise sourcelock.Stop(f"{buildinfo}: {e.strerror} (scripts/build-windows writes it)")
+        if record != built:
+            problems.append(f"its {BUILDINFO} is {'missing' if record is None else 'another'}, "
+                            f"not the build's {buildinfo}")
     listed = git(top, "ls-tree", "-r", "-z", "HEAD").split("\0")
     for line in filter(None, listed):
         meta, file = line.split("\t", 1)
@@ -185,12 +204,13 @@ def main():
     ap.add_argument("--version", required=True)
     ap.add_argument("--out")
     ap.add_argument("--top", default=sourcelock.ROOT)
+    ap.add_argument("--buildinfo", help="the build's record of its root's packages")
     args = ap.parse_intermixed_args()
     try:
         if args.command == "make":
-            make(args.top, args.version, args.out)
+            make(args.top, args.version, args.out, args.buildinfo)
         else:
-            problems = check(args.top, args.version, args.file)
+            problems = check(args.top, args.version, args.file, args.buildinfo)
             for p in problems:
                 print(f"sourcesarchive: {args.file}: {p}")
             sys.exit(1 if problems else 0)
