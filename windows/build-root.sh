@@ -4,10 +4,11 @@
 # unpacks a private copy of its root's image, runs build.sh again inside it
 # and removes it (scripts/lib/debian-root.sh).
 #
-# The build root: Debian 12 with exactly the toolchain that sources.lock pins
-# (packages-toolchain.txt and all it brings in, each .deb checked by its
-# SHA-256 and installed as it is) and the rest of packages-build.txt, so that
-# any Linux host with mmdebstrap builds the same bytes. The lock root, in
+# The build root: Debian 12 with exactly the toolchain .debs that
+# sources.lock pins (each checked by its SHA-256 and installed as it is), and
+# what they bring in beside them and the rest of packages-build.txt at what
+# the archive serves, so that any Linux host with mmdebstrap builds the same
+# bytes. The lock root, in
 # which scripts/update-lock moves the lock forward, has no toolchain and so
 # needs no complete lock.
 #
