@@ -12,7 +12,11 @@
 # "== ARCHIVE URI|ORIGIN|LABEL" (the Release file of each of that archive's
 # suites, URI as apt writes it), "== FILE PATH" (under the fake etc, lines
 # after it, \xNN a byte), "== WANT" (the lines printed, \xNN a byte) and
-# "== STDERR LINE".
+# "== STDERR LINE"; @ETC@ in any line is the fake etc's path.
+#
+# Then the private apts of toolchain.py and sourcelock.py, with the real apt
+# on a small signed file: archive, under fake host set-ups: they read none of
+# the host's apt configuration but its proxy and keyrings.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tool=$here/../sources/debianarchive.py
@@ -86,8 +90,9 @@ run_case() {
         --format '$(REPO_URI)' 2>"$dir/apt-stderr")" -a ! -s "$dir/apt-stderr"
 }
 
-name="" n=0
+name="" n=0 dir=""
 while IFS= read -r line; do
+    line=${line//@ETC@/$dir/etc}
     case $line in
         "== CASE "*)
             run_case
@@ -99,7 +104,7 @@ while IFS= read -r line; do
         "== NOAPT") noapt=1 ;;
         "== UNFETCHED") unfetched=1 ;;
         "== ARCHIVE "*) archives+=${archives:+$'\n'}${line#== ARCHIVE } ;;
-        "== FILE "*) state=file file=$dir/etc/${line#== FILE }; : >"$file" ;;
+        "== FILE "*) state=file file=$dir/etc/${line#== FILE }; mkdir -p "${file%/*}"; : >"$file" ;;
         "== WANT") state=want ;;
         "== STDERR "*) state="" want_err=${line#== STDERR } ;;
         *) if [[ $state == want ]]; then want+=$line$'\n'; else printf '%b\n' "$line" >>"$file"; fi ;;
@@ -340,28 +345,62 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 Check-Valid-Until: no
 == CASE a cloud image's mirror+file: entries, backports left out
-== ARCHIVE mirror+file:/etc/apt/mirrors/debian.list/|Debian|Debian
-== ARCHIVE mirror+file:/etc/apt/mirrors/debian-security.list/|Debian|Debian-Security
+== ARCHIVE mirror+file:@ETC@/mirrors/debian.list/|Debian|Debian
+== ARCHIVE mirror+file:@ETC@/mirrors/debian-security.list/|Debian|Debian-Security
 == FILE sources.list.d/debian.sources
 Types: deb deb-src
-URIs: mirror+file:///etc/apt/mirrors/debian.list
+URIs: mirror+file://@ETC@/mirrors/debian.list
 Suites: bookworm bookworm-updates bookworm-backports
 Components: main
 
 Types: deb deb-src
-URIs: mirror+file:///etc/apt/mirrors/debian-security.list
+URIs: mirror+file://@ETC@/mirrors/debian-security.list
 Suites: bookworm-security
 Components: main
 == WANT
 Types: deb
-URIs: mirror+file:/etc/apt/mirrors/debian.list/
+URIs: mirror+file:@ETC@/mirrors/debian.list/
 Suites: bookworm bookworm-updates
 Components: main
 
 Types: deb
-URIs: mirror+file:/etc/apt/mirrors/debian-security.list/
+URIs: mirror+file:@ETC@/mirrors/debian-security.list/
 Suites: bookworm-security
 Components: main
+== CASE a cloud image's mirror lists: the first mirror each names, for a root that lacks the lists
+== ARCHIVE mirror+file:@ETC@/mirrors/debian.list/|Debian|Debian
+== ARCHIVE mirror+file:@ETC@/mirrors/debian-security.list/|Debian|Debian-Security
+== FILE mirrors/debian.list
+# Debian's archive, the nearest mirror first
+
+https://mirror-a.example/debian\tpriority:1
+https://mirror-b.example/debian/\tpriority:2\ttype:deb
+== FILE mirrors/debian-security.list
+  https://security.example/debian-security/
+== FILE sources.list.d/debian.sources
+Types: deb deb-src
+URIs: mirror+file://@ETC@/mirrors/debian.list
+Suites: bookworm bookworm-updates bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb deb-src
+URIs: mirror+file://@ETC@/mirrors/debian-security.list
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+== WANT
+Types: deb
+URIs: https://mirror-a.example/debian/
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: https://security.example/debian-security/
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 == CASE a local mirror (file:), trusted
 == ARCHIVE file:/srv/mirror/debian/|Debian|Debian
 == ARCHIVE file:/srv/mirror/debian-security/|Debian|Debian-Security
@@ -444,20 +483,60 @@ Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 == CASE a testing cloud image: the security mirror list beside the main one
-== ARCHIVE mirror+file:/etc/apt/mirrors/debian.list/|Debian|Debian
+== ARCHIVE mirror+file:@ETC@/mirrors/debian.list/|Debian|Debian
 == FILE sources.list.d/debian.sources
 Types: deb
-URIs: mirror+file:///etc/apt/mirrors/debian.list
+URIs: mirror+file://@ETC@/mirrors/debian.list
 Suites: testing
 Components: main
 == WANT
 Types: deb
-URIs: mirror+file:/etc/apt/mirrors/debian.list/
+URIs: mirror+file:@ETC@/mirrors/debian.list/
 Suites: bookworm bookworm-updates
 Components: main
 
 Types: deb
-URIs: mirror+file:/etc/apt/mirrors/debian-security.list/
+URIs: mirror+file:@ETC@/mirrors/debian-security.list/
+Suites: bookworm-security
+Components: main
+== CASE a testing cloud image with its mirror list: the security archive from the list beside it
+== ARCHIVE mirror+file:@ETC@/mirrors/debian.list/|Debian|Debian
+== FILE mirrors/debian.list
+https://mirror-a.example/debian
+== FILE mirrors/debian-security.list
+https://security.example/debian-security
+== FILE sources.list.d/debian.sources
+Types: deb
+URIs: mirror+file://@ETC@/mirrors/debian.list
+Suites: testing
+Components: main
+== WANT
+Types: deb
+URIs: https://mirror-a.example/debian/
+Suites: bookworm bookworm-updates
+Components: main
+
+Types: deb
+URIs: https://security.example/debian-security/
+Suites: bookworm-security
+Components: main
+== CASE a testing cloud image with its mirror list alone: the security archive beside its first mirror
+== ARCHIVE mirror+file:@ETC@/mirrors/debian.list/|Debian|Debian
+== FILE mirrors/debian.list
+https://mirror-a.example/debian
+== FILE sources.list.d/debian.sources
+Types: deb
+URIs: mirror+file://@ETC@/mirrors/debian.list
+Suites: testing
+Components: main
+== WANT
+Types: deb
+URIs: https://mirror-a.example/debian/
+Suites: bookworm bookworm-updates
+Components: main
+
+Types: deb
+URIs: https://mirror-a.example/debian-security/
 Suites: bookworm-security
 Components: main
 == CASE Ubuntu

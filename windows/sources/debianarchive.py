@@ -20,6 +20,10 @@ testing) gets the security archive beside the main one (.../debian-security
 beside .../debian). SONAVI_DEBIAN_MIRROR ("URI [SECURITY_URI]") names the
 archive instead: the security suite from the second URI, else the first.
 
+A mirror+file: URI (a cloud image's /etc/apt/mirrors/debian.list) is written
+as the first mirror its list names, so that the paragraphs work where that
+file is not, in a root; one whose list cannot be read stays as it is.
+
 Where there is no Debian archive to be found, nothing is printed and one line
 on stderr says why; the status is 0 all the same (the roots then come from
 mmdebstrap's default mirror).
@@ -137,6 +141,28 @@ def entry_options(entry):
     return one_line_options(lines[number - 1])
 
 
+def first_mirror(uri):
+    """The first mirror that the list of a mirror+file: URI names (one URI a
+    line, tab-separated priority: and type: fields after it, # comments),
+    with apt's trailing slash; None for another URI or a list that cannot be
+    read."""
+    if not uri.startswith("mirror+file:"):
+        return None
+    path = uri[len("mirror+file:"):]
+    if path.startswith("//"):
+        path = path[2:]
+    try:
+        with open(path.rstrip("/"), "rb") as f:
+            lines = decoded(f.read()).splitlines()
+    except OSError:
+        return None
+    for line in lines:
+        words = line.split()
+        if words and not words[0].startswith("#"):
+            return words[0].rstrip("/") + "/"
+    return None
+
+
 def security_sibling(uri):
     """The security archive beside a main archive's URI: .../debian/ ->
     .../debian-security/ (a mirror list's .../debian.list/ ->
@@ -200,15 +226,19 @@ def archive_sources(suite, types=("deb",), without=()):
     main, security, why = host_archives(types)
     if not main:
         return "", why
-    if not security:
+    beside = not security
+    if beside:
         security = (security_sibling(main[0]), main[1])
+    # A mirror list is a file of this machine's: a root lacks it.
+    main_uri = first_mirror(main[0]) or main[0]
+    security_uri = first_mirror(security[0]) or (security_sibling(main_uri) if beside else security[0])
     without = {name.lower() for name in without}
 
     def kept(options):
         return [(name, value) for name, value in options if name.lower() not in without]
 
-    return (paragraph(types, main[0], [suite, f"{suite}-updates"], kept(main[1])) + "\n"
-            + paragraph(types, security[0], [f"{suite}-security"], kept(security[1]))), None
+    return (paragraph(types, main_uri, [suite, f"{suite}-updates"], kept(main[1])) + "\n"
+            + paragraph(types, security_uri, [f"{suite}-security"], kept(security[1]))), None
 
 
 def no_archive_line(why):
