@@ -27,11 +27,16 @@ file is not, in a root; one whose list cannot be read stays as it is.
 Where there is no Debian archive to be found, nothing is printed and one line
 on stderr says why; the status is 0 all the same (the roots then come from
 mmdebstrap's default mirror).
+
+private_apt_env() is the set-up of the private apts of toolchain.py and
+sourcelock.py: none of this machine's apt configuration but its proxy and
+keyrings.
 """
 
 import argparse
 import os
 import re
+import shlex
 import subprocess
 import sys
 
@@ -239,6 +244,62 @@ def archive_sources(suite, types=("deb",), without=()):
 
     return (paragraph(types, main_uri, [suite, f"{suite}-updates"], kept(main[1])) + "\n"
             + paragraph(types, security_uri, [f"{suite}-security"], kept(security[1]))), None
+
+
+# What a private apt takes of this machine's apt set-up: the proxy alone,
+# as Acquire::http::Proxy and ::https::Proxy, their per-host forms
+# (::Proxy::HOST, "DIRECT" among them) and ::Proxy-Auto-Detect, the program
+# that names one. Behind a proxy the archive cannot be reached without it,
+# and a proxy changes no answer; anything else (a Default-Release, pins,
+# Install-Recommends, ...) would make the private apt answer for this
+# machine instead of for the archive it is given. http_proxy and https_proxy
+# in the environment reach it as they are.
+PROXY_KEY = re.compile(r"Acquire::https?::Proxy(?:-Auto-Detect|::.+)?", re.I)
+
+
+def host_apt_settings():
+    """(key, value) of what a private apt takes of this machine's apt
+    set-up, as apt here reads it (APT_CONFIG honoured): the proxy, and where
+    the keyrings are (Dir::Etc::Trusted and ::TrustedParts, as paths)."""
+    def apt_config(*args):
+        try:
+            out = subprocess.run(["apt-config", *args], capture_output=True, env=dict(os.environ, LC_ALL="C"))
+        except OSError:
+            return []
+        return decoded(out.stdout).splitlines() if out.returncode == 0 else []
+
+    settings = []
+    # Entries without Signed-By (SONAVI_DEBIAN_MIRROR's, a host's older
+    # one-line entry) are checked with the keys this machine's apt checks
+    # them with; which keyring a mirror needs cannot be known here (a
+    # snapshot, an organisation's mirror signing with its own key).
+    for line in apt_config("shell", "TRUSTED", "Dir::Etc::Trusted/f", "PARTS", "Dir::Etc::TrustedParts/d"):
+        name, _, value = line.partition("=")
+        key = {"TRUSTED": "Dir::Etc::Trusted", "PARTS": "Dir::Etc::TrustedParts"}.get(name)
+        if key:
+            settings.append((key, shlex.split(value)[0] if value else ""))
+    for line in apt_config("dump", "--format", "%f\t%v%n"):
+        key, _, value = line.partition("\t")
+        if PROXY_KEY.fullmatch(key) and value:
+            settings.append((key, value))
+    # apt.conf has no way to quote a quote.
+    return [(k, v) for k, v in settings if v and not set('"\n') & set(v)]
+
+
+def private_apt_env(directory):
+    """The environment of a private apt in DIRECTORY that reads none of this
+    machine's apt configuration but its proxy and keyrings: apt reads
+    APT_CONFIG first, and DIRECTORY/apt.conf named there moves Dir::Etc (and
+    with it apt.conf, apt.conf.d, preferences, preferences.d, the sources)
+    to DIRECTORY/etc, which is empty."""
+    etc = os.path.join(directory, "etc")
+    for d in ("apt.conf.d", "preferences.d"):
+        os.makedirs(os.path.join(etc, d), exist_ok=True)
+    conf = os.path.join(directory, "apt.conf")
+    with open(conf, "w", encoding="utf-8", errors="surrogateescape") as f:
+        for key, value in [("Dir::Etc", etc + "/")] + host_apt_settings():
+            f.write(f'{key} "{value}";\n')
+    return dict(os.environ, APT_CONFIG=conf)
 
 
 def no_archive_line(why):

@@ -427,7 +427,8 @@ def require_complete(entry):
 class Apt:
     """apt-get and apt-cache with a deb-src list of one Debian release, lists
     and cache of their own in a temporary folder: the system's apt
-    configuration stays as it is, and its sources.list is not read."""
+    configuration stays as it is, and none of it is read but its proxy and
+    keyrings (debianarchive.private_apt_env)."""
 
     def __init__(self, log=None, release=BUILD_ROOT_RELEASE):
         self.dir = tempfile.mkdtemp(prefix="sonavi-apt-")
@@ -436,6 +437,7 @@ class Apt:
         self.updated = None
         # Why apt-get update failed, in apt's words where it has some.
         self.why = None
+        self.env = debianarchive.private_apt_env(self.dir)
 
     def close(self):
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -446,7 +448,7 @@ class Apt:
                 "-o", f"Dir::State::Lists={self.dir}/lists",
                 "-o", f"Dir::Cache={self.dir}/cache"]
         try:
-            out = subprocess.run([tool, *opts, *args], cwd=cwd, capture_output=True, text=True)
+            out = subprocess.run([tool, *opts, *args], cwd=cwd, capture_output=True, text=True, env=self.env)
         except OSError as e:
             raise Stop(f"{tool}: {e.strerror}")
         text = out.stdout + out.stderr
