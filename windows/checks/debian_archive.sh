@@ -12,13 +12,18 @@
 # "== ARCHIVE URI|ORIGIN|LABEL" (the Release file of each of that archive's
 # suites, URI as apt writes it), "== FILE PATH" (under the fake etc, lines
 # after it, \xNN a byte), "== WANT" (the lines printed, \xNN a byte) and
-# "== STDERR LINE".
+# "== STDERR LINE"; @ETC@ in any line is the fake etc's path.
+#
+# Then the private apts of toolchain.py and sourcelock.py, with the real apt
+# on a small signed file: archive, under fake host set-ups: they read none of
+# the host's apt configuration but its proxy and keyrings.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tool=$here/../sources/debianarchive.py
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The test's own gpg-agent goes with its folder.
+trap 'GNUPGHOME=$work/gnupg gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
 passes=0 failures=0
 check() {  # check WHAT COMMAND...
     if "${@:2}"; then echo "  ok    $1"; passes=$((passes + 1)); else echo "  FAIL  $1"; failures=$((failures + 1)); fi
@@ -86,8 +91,9 @@ run_case() {
         --format '$(REPO_URI)' 2>"$dir/apt-stderr")" -a ! -s "$dir/apt-stderr"
 }
 
-name="" n=0
+name="" n=0 dir=""
 while IFS= read -r line; do
+    line=${line//@ETC@/$dir/etc}
     case $line in
         "== CASE "*)
             run_case
@@ -99,7 +105,7 @@ while IFS= read -r line; do
         "== NOAPT") noapt=1 ;;
         "== UNFETCHED") unfetched=1 ;;
         "== ARCHIVE "*) archives+=${archives:+$'\n'}${line#== ARCHIVE } ;;
-        "== FILE "*) state=file file=$dir/etc/${line#== FILE }; : >"$file" ;;
+        "== FILE "*) state=file file=$dir/etc/${line#== FILE }; mkdir -p "${file%/*}"; : >"$file" ;;
         "== WANT") state=want ;;
         "== STDERR "*) state="" want_err=${line#== STDERR } ;;
         *) if [[ $state == want ]]; then want+=$line$'\n'; else printf '%b\n' "$line" >>"$file"; fi ;;
@@ -340,28 +346,62 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 Check-Valid-Until: no
 == CASE a cloud image's mirror+file: entries, backports left out
-== ARCHIVE mirror+file:/etc/apt/mirrors/debian.list/|Debian|Debian
-== ARCHIVE mirror+file:/etc/apt/mirrors/debian-security.list/|Debian|Debian-Security
+== ARCHIVE mirror+file:@ETC@/mirrors/debian.list/|Debian|Debian
+== ARCHIVE mirror+file:@ETC@/mirrors/debian-security.list/|Debian|Debian-Security
 == FILE sources.list.d/debian.sources
 Types: deb deb-src
-URIs: mirror+file:///etc/apt/mirrors/debian.list
+URIs: mirror+file://@ETC@/mirrors/debian.list
 Suites: bookworm bookworm-updates bookworm-backports
 Components: main
 
 Types: deb deb-src
-URIs: mirror+file:///etc/apt/mirrors/debian-security.list
+URIs: mirror+file://@ETC@/mirrors/debian-security.list
 Suites: bookworm-security
 Components: main
 == WANT
 Types: deb
-URIs: mirror+file:/etc/apt/mirrors/debian.list/
+URIs: mirror+file:@ETC@/mirrors/debian.list/
 Suites: bookworm bookworm-updates
 Components: main
 
 Types: deb
-URIs: mirror+file:/etc/apt/mirrors/debian-security.list/
+URIs: mirror+file:@ETC@/mirrors/debian-security.list/
 Suites: bookworm-security
 Components: main
+== CASE a cloud image's mirror lists: the first mirror each names, for a root that lacks the lists
+== ARCHIVE mirror+file:@ETC@/mirrors/debian.list/|Debian|Debian
+== ARCHIVE mirror+file:@ETC@/mirrors/debian-security.list/|Debian|Debian-Security
+== FILE mirrors/debian.list
+# Debian's archive, the nearest mirror first
+
+https://mirror-a.example/debian\tpriority:1
+https://mirror-b.example/debian/\tpriority:2\ttype:deb
+== FILE mirrors/debian-security.list
+  https://security.example/debian-security/
+== FILE sources.list.d/debian.sources
+Types: deb deb-src
+URIs: mirror+file://@ETC@/mirrors/debian.list
+Suites: bookworm bookworm-updates bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb deb-src
+URIs: mirror+file://@ETC@/mirrors/debian-security.list
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+== WANT
+Types: deb
+URIs: https://mirror-a.example/debian/
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: https://security.example/debian-security/
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 == CASE a local mirror (file:), trusted
 == ARCHIVE file:/srv/mirror/debian/|Debian|Debian
 == ARCHIVE file:/srv/mirror/debian-security/|Debian|Debian-Security
@@ -444,20 +484,60 @@ Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 == CASE a testing cloud image: the security mirror list beside the main one
-== ARCHIVE mirror+file:/etc/apt/mirrors/debian.list/|Debian|Debian
+== ARCHIVE mirror+file:@ETC@/mirrors/debian.list/|Debian|Debian
 == FILE sources.list.d/debian.sources
 Types: deb
-URIs: mirror+file:///etc/apt/mirrors/debian.list
+URIs: mirror+file://@ETC@/mirrors/debian.list
 Suites: testing
 Components: main
 == WANT
 Types: deb
-URIs: mirror+file:/etc/apt/mirrors/debian.list/
+URIs: mirror+file:@ETC@/mirrors/debian.list/
 Suites: bookworm bookworm-updates
 Components: main
 
 Types: deb
-URIs: mirror+file:/etc/apt/mirrors/debian-security.list/
+URIs: mirror+file:@ETC@/mirrors/debian-security.list/
+Suites: bookworm-security
+Components: main
+== CASE a testing cloud image with its mirror list: the security archive from the list beside it
+== ARCHIVE mirror+file:@ETC@/mirrors/debian.list/|Debian|Debian
+== FILE mirrors/debian.list
+https://mirror-a.example/debian
+== FILE mirrors/debian-security.list
+https://security.example/debian-security
+== FILE sources.list.d/debian.sources
+Types: deb
+URIs: mirror+file://@ETC@/mirrors/debian.list
+Suites: testing
+Components: main
+== WANT
+Types: deb
+URIs: https://mirror-a.example/debian/
+Suites: bookworm bookworm-updates
+Components: main
+
+Types: deb
+URIs: https://security.example/debian-security/
+Suites: bookworm-security
+Components: main
+== CASE a testing cloud image with its mirror list alone: the security archive beside its first mirror
+== ARCHIVE mirror+file:@ETC@/mirrors/debian.list/|Debian|Debian
+== FILE mirrors/debian.list
+https://mirror-a.example/debian
+== FILE sources.list.d/debian.sources
+Types: deb
+URIs: mirror+file://@ETC@/mirrors/debian.list
+Suites: testing
+Components: main
+== WANT
+Types: deb
+URIs: https://mirror-a.example/debian/
+Suites: bookworm bookworm-updates
+Components: main
+
+Types: deb
+URIs: https://mirror-a.example/debian-security/
 Suites: bookworm-security
 Components: main
 == CASE Ubuntu
@@ -509,6 +589,124 @@ Suites: bookworm-security
 Components: main
 CASES
 run_case
+
+# --- the private apts: none of the host's apt configuration but its proxy and
+# keyrings -------------------------------------------------------------------------
+# A small archive of real packages, signed: a base system (an essential
+# package and apt), a compiler that needs a library served at 0.24 and 0.25,
+# and a source package; its bookworm-updates and -security empty. The private
+# apts take it from SONAVI_DEBIAN_MIRROR, which names no keyring: apt checks
+# it with the host's.
+export GNUPGHOME=$work/gnupg
+mkdir -m 700 "$GNUPGHOME"
+gpg --batch --quiet --passphrase '' --quick-gen-key 'Test archive <archive@example.org>' ed25519 sign never 2>/dev/null
+mirror=$work/mirror
+mkdir -p "$mirror/pool"
+deb() {  # deb NAME VERSION [DEPENDS] [ESSENTIAL]
+    local d=$work/pkg/$1-$2
+    mkdir -p "$d/DEBIAN"
+    printf 'Package: %s\nVersion: %s\nArchitecture: all\nMaintainer: Test <test@example.org>\nDescription: test\n%s%s' \
+        "$1" "$2" "${3:+Depends: $3
+}" "${4:+Essential: yes
+}" >"$d/DEBIAN/control"
+    dpkg-deb --build --root-owner-group "$d" "$mirror/pool/$1_$2_all.deb" >/dev/null
+}
+deb base-files 1 "" yes
+deb apt 2.6
+deb gcc-x 12 "libisl (>= 0.2)"
+deb libisl 0.24
+deb libisl 0.25
+mkdir -p "$work/src/demo-1.0/debian/source"
+echo "3.0 (native)" >"$work/src/demo-1.0/debian/source/format"
+printf 'Source: demo\nMaintainer: Test <test@example.org>\n\nPackage: demo\nArchitecture: all\nDescription: test\n test\n' \
+    >"$work/src/demo-1.0/debian/control"
+printf 'demo (1.0) bookworm; urgency=medium\n\n  * Test.\n\n -- Test <test@example.org>  Mon, 01 Jan 2024 00:00:00 +0000\n' \
+    >"$work/src/demo-1.0/debian/changelog"
+(cd "$work/src" && dpkg-source -b demo-1.0 >/dev/null 2>&1 && mv demo_1.0.* "$mirror/pool/")
+for suite in bookworm bookworm-updates bookworm-security; do
+    dist=$mirror/dists/$suite
+    mkdir -p "$dist/main/binary-amd64" "$dist/main/source"
+    : >"$dist/main/binary-amd64/Packages" && : >"$dist/main/source/Sources"
+    if [[ $suite == bookworm ]]; then
+        (cd "$mirror" && dpkg-scanpackages --multiversion pool /dev/null 2>/dev/null) >"$dist/main/binary-amd64/Packages"
+        (cd "$mirror" && dpkg-scansources pool /dev/null 2>/dev/null) >"$dist/main/source/Sources"
+    fi
+    {
+        printf 'Origin: Debian\nLabel: Debian\nSuite: %s\nCodename: %s\nDate: %s\nArchitectures: amd64\nComponents: main\nSHA256:\n' \
+            "$suite" "$suite" "$(LC_ALL=C date -u -R)"
+        for f in main/binary-amd64/Packages main/source/Sources; do
+            printf ' %s %s %s\n' "$(sha256sum <"$dist/$f" | cut -c1-64)" "$(stat -c %s "$dist/$f")" "$f"
+        done
+    } >"$dist/Release"
+    gpg --batch --quiet --clearsign --output "$dist/InRelease" "$dist/Release"
+done
+
+# What each private apt answers under a fake host set-up (APT_CONFIG, its
+# Dir::Etc a folder of the test's): toolchain.py's, the versions it installs
+# with the compiler; sourcelock.py's, the source it fetches; and for each the
+# host's settings that its own apt-config dump shows. Paths as MIRROR.
+private_apts() {
+    /usr/bin/python3 -B - "$here/../sources" "$mirror" <<'EOF'
+import os, re, sys, tempfile
+tools, mirror = sys.argv[1:]
+sys.path.insert(0, tools)
+import debianarchive, sourcelock, toolchain  # noqa: E402
+
+HOST_KEYS = re.compile(r"(APT::Default-Release|Acquire::https?::Proxy\S*|Acquire::Retries) ", re.I)
+
+
+def shown(text):
+    return text.replace(mirror, "MIRROR")
+
+
+def settings(text):
+    return ", ".join(line.rstrip(";") for line in text.splitlines() if HOST_KEYS.match(line)) or "none of the host's"
+
+
+sources, _ = debianarchive.archive_sources("bookworm")
+apt = toolchain.PrivateApt(sources, "amd64")
+try:
+    apt.update()
+    chosen = apt.simulate(["gcc-x"])
+    print("toolchain.py:", ", ".join(f"{p} {v}" for p, v in sorted(chosen.items())))
+except sourcelock.Stop as e:
+    print("toolchain.py:", shown(str(e)))
+print("toolchain.py's apt-config:", settings(apt.run("apt-config", "dump").stdout))
+apt.close()
+
+apt = sourcelock.Apt(release="bookworm")
+with tempfile.TemporaryDirectory() as tmp:
+    why = apt.download("demo", "1.0", tmp)
+    print("sourcelock.py:", shown(why) if why else "fetched " + " ".join(sorted(os.listdir(tmp))))
+print("sourcelock.py's apt-config:", settings(apt.run("apt-config", "dump")[1]))
+apt.close()
+EOF
+}
+
+# Each case: the host's apt.conf.d line(s), its preferences.d file, and
+# whether its trusted.gpg.d holds the archive's key ("|" between, \n
+# between lines); then the lines wanted.
+n=0
+while IFS='|' read -r what conf prefs key; do
+    IFS= read -r want
+    n=$((n + 1)) host=$work/host-$n
+    config=$(fake_apt "$host")
+    mkdir -p "$host/etc/trusted.gpg.d"
+    printf '%b\n' "$conf" >"$host/etc/apt.conf.d/50host"
+    printf '%b\n' "$prefs" >"$host/etc/preferences.d/host"
+    [[ $key != trusted ]] || gpg --export >"$host/etc/trusted.gpg.d/archive.gpg"
+    got=$(APT_CONFIG=$config SONAVI_DEBIAN_MIRROR=file:$mirror private_apts 2>&1)
+    check "the private apts, $what" same "$what" "$got" "$(printf '%b' "$want")"
+done <<'CASES'
+a Debian 13 host's Default-Release|APT::Default-Release "trixie";||trusted
+toolchain.py: gcc-x 12, libisl 0.25\ntoolchain.py's apt-config: none of the host's\nsourcelock.py: fetched demo_1.0.dsc demo_1.0.tar.xz\nsourcelock.py's apt-config: none of the host's
+a host pin of the older library||Package: libisl\nPin: version 0.24\nPin-Priority: 1001|trusted
+toolchain.py: gcc-x 12, libisl 0.25\ntoolchain.py's apt-config: none of the host's\nsourcelock.py: fetched demo_1.0.dsc demo_1.0.tar.xz\nsourcelock.py's apt-config: none of the host's
+a proxy, one for a host, one for https, and a setting besides|Acquire::http::Proxy "http://proxy.example:3128";\nAcquire::http::Proxy::mirror.example "DIRECT";\nAcquire::https::Proxy "http://proxy.example:3129";\nAcquire::Retries "9";||trusted
+toolchain.py: gcc-x 12, libisl 0.25\ntoolchain.py's apt-config: Acquire::http::Proxy "http://proxy.example:3128", Acquire::http::Proxy::mirror.example "DIRECT", Acquire::https::Proxy "http://proxy.example:3129"\nsourcelock.py: fetched demo_1.0.dsc demo_1.0.tar.xz\nsourcelock.py's apt-config: Acquire::http::Proxy "http://proxy.example:3128", Acquire::http::Proxy::mirror.example "DIRECT", Acquire::https::Proxy "http://proxy.example:3129"
+a host that does not trust the archive's key|||untrusted
+toolchain.py: apt-get update could not read Debian's archive (file:MIRROR, file:MIRROR): The repository 'file:MIRROR bookworm-security InRelease' is not signed.; the build root is made once with the network, then reused offline\ntoolchain.py's apt-config: none of the host's\nsourcelock.py: apt-get update failed: The repository 'file:MIRROR bookworm InRelease' is not signed.\nsourcelock.py's apt-config: none of the host's
+CASES
 
 echo "debian_archive: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -36,8 +36,8 @@ unset SONAVI_SOURCES SONAVI_WIN_CACHE
 # The archive of the private lists, whatever this machine's apt set-up names.
 export SONAVI_DEBIAN_MIRROR=http://archive.example/debian
 
-# --- fakes: apt-get by $FAKE_APT (loud: must not run; 404; offline; serve
-# what $FAKE/archive/PKG=VERSION/ holds), apt-cache (what $FAKE/showsrc.SUITE.PKG
+# --- fakes: apt-get by $FAKE_APT (loud: must not run; 404; offline;
+# unreachable; serve what $FAKE/archive/PKG=VERSION/ holds), apt-cache (what $FAKE/showsrc.SUITE.PKG
 # lists, SUITE the first suite of the private list; what $FAKE/show.SUITE.PKG
 # lists of the binary packages), dpkg-query ---------------------------------------
 mkdir -p "$work/bin" "$work/tmp"
@@ -47,7 +47,16 @@ echo "apt-get $*" >>"$FAKE/apt-calls"
 if [ "$FAKE_APT" = loud ]; then echo "fake apt-get: apt must not run here: $*" >&2; exit 99; fi
 want=${*: -1}
 case "$*" in
-  *" update") [ "$FAKE_APT" != offline ] || printf 'Err:1 http://archive.example/debian bookworm InRelease\n'; exit 0 ;;
+  # Offline without a word why, or as apt says that the archive is out of reach.
+  *" update")
+    case $FAKE_APT in
+      offline) printf 'Err:1 http://archive.example/debian bookworm InRelease\n' ;;
+      unreachable) printf '%s\n' 'Err:1 http://archive.example/debian bookworm InRelease' \
+        "  Could not resolve 'archive.example'" \
+        "W: Failed to fetch http://archive.example/debian/dists/bookworm/InRelease  Could not resolve 'archive.example'" \
+        'W: Some index files failed to download. They have been ignored, or old ones used instead.' ;;
+    esac
+    exit 0 ;;
   # A new root: the C library, and with the compiler its runtime.
   *" install --simulate "*)
     echo "Inst libc-fake (2 Debian:12/stable [all])"
@@ -56,7 +65,7 @@ case "$*" in
     exit 0 ;;
   *" source --download-only "*)
     if [ "$FAKE_APT" = serve ] && [ -d "$FAKE/archive/$want" ]; then cp "$FAKE/archive/$want"/* .; exit 0; fi
-    [ "$FAKE_APT" != offline ] || { echo "E: Unable to find a source package for ${want%%=*}"; exit 100; }
+    [[ $FAKE_APT != @(offline|unreachable) ]] || { echo "E: Unable to find a source package for ${want%%=*}"; exit 100; }
     # As apt does: what it could fetch stays behind, then the 404.
     echo partial >"${want%%=*}_partial.orig.tar.gz"
     echo "E: Failed to fetch http://archive.example/debian/pool/main/${want/=/_}.dsc  404  Not Found"
@@ -157,6 +166,10 @@ served_changed() {
   mkdir -p "$work/archive/demo=1.0-1" && cp "$files"/demo_* "$work/archive/demo=1.0-1/"
   echo changed >"$work/archive/demo=1.0-1/demo_1.0-1.debian.tar.xz"
 }
+served_without_file() {
+  cp "$files/extra-2.tar.xz" "$work/root/sources/"
+  mkdir -p "$work/archive/demo=1.0-1" && cp "$files/demo_1.0-1.dsc" "$files/demo_1.0.orig.tar.gz" "$work/archive/demo=1.0-1/"
+}
 no_tarball() { in_cache demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz; }
 # The lock's files as they must not be: each stops before anything is looked for.
 stray_source() { printf '\nSource: stray\nVersion: 1\nChecksums-Sha256:\n %s 10 stray_1.dsc\n' $zero >>"$work/get/sources.lock"; }
@@ -181,9 +194,11 @@ while IFS='|' read -r what setup apt pattern; do
 done <<'CASES'
 a locked version apt cannot fetch|lock_unfetchable|404|demo 2.0-1 cannot be had: it is not at hand, and apt cannot fetch it (404 Not Found: the archive lists it but does not serve its files); put its files in sources/ (from the release's sources archive) or move the lock forward with scripts/update-lock
 the same offline|lock_unfetchable|offline|demo 2.0-1 cannot be had: it is not at hand, and apt cannot fetch it (apt-get update failed (no network?))
+the same, the archive out of reach|lock_unfetchable|unreachable|demo 2.0-1 cannot be had: it is not at hand, and apt cannot fetch it (apt-get update could not fetch http://archive.example/debian/dists/bookworm/InRelease: Could not resolve 'archive.example')
 a file in sources/ with another SHA-256|bad_in_sources|loud|demo 1.0-1: sources/ holds a demo_1.0-1.dsc whose SHA-256 is not the one DIR/deps/demolib.sh names; replace it
 a file in the cache with another SHA-256|bad_in_cache|loud|demo 1.0-1: the cache holds a demo_1.0.orig.tar.gz whose SHA-256 is not the one
 the archive serves a file with another SHA-256|served_changed|serve|demo 1.0-1 cannot be had: it is not at hand, and apt cannot fetch it (the archive serves a demo_1.0-1.debian.tar.xz whose SHA-256 is not the locked one)
+the archive serves the source without a locked file|served_without_file|serve|demo 1.0-1 cannot be had: it is not at hand, and apt cannot fetch it (demo_1.0-1.debian.tar.xz missing from what apt fetched: the archive's demo 1.0-1 is made of other files than DIR/deps/demolib.sh names)
 a tarball not at hand|no_tarball|loud|extra 2 cannot be had: extra-2.tar.xz is in none of sources/ or the cache; put it in sources/ (from the release's sources archive, or: the test)
 a source in sources.lock|stray_source|loud|DIR/sources.lock: stray: a source is locked in its dependency's file now: write windows/deps/NAME.sh with its paragraph first
 a dependency file without its here-document|no_here_document|loud|DIR/deps/demolib.sh: has 0 LOCK here-documents (: <<'LOCK' ... LOCK), not the one that locks its source
@@ -400,15 +415,50 @@ write_update_lock "$work/update"
 echo fake-toolchain >"$work/toolchain.txt"
 rm -rf "$work/cache" && mkdir -p "$work/cache"
 
-out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --check --lock "$work/update/sources.lock" 2>&1) || fail "update --check failed: $out"
-[ "$out" = "update-lock: the Debian sources against what Debian's stable releases list (scripts/update-lock moves each to the newest that is served):
-  demo: 1.0.1 (Debian 12) locked; newer and served: 1.0.2 (Debian 12); listed but not served: 1.1 (Debian 13), 1.0.3 (Debian 12)" ] ||
-  fail "update --check should report 1.0.2 served, 1.1 and 1.0.3 not: $out"
-out=$(FAKE_APT=offline "$tools/sourcelock.py" update --check --lock "$work/update/sources.lock" 2>&1) ||
-  fail "update --check offline should exit 0: $out"
-[[ "$out" == *"could not check the Debian sources"* ]] || fail "update --check offline should say it could not check: $out"
+# update --check: 0 when it checked, whatever it found; 3 and why when it
+# could not; from sourcelock.py in the root, and from scripts/update-lock
+# around it (here a copy whose windows/build.sh runs the command at once, or
+# fails as a root that cannot be made does). Each case: WHAT|FAKE_APT|the
+# root fails|status|stdout (\n between).
+tree=$work/tree
+mkdir -p "$tree/scripts" "$tree/windows"
+cp "$tools/../../scripts/update-lock" "$tree/scripts/"
+ln -s "$tools" "$tree/windows/sources"
+cat >"$tree/windows/build.sh" <<'EOF'
+#!/bin/bash
+if [ -n "$FAKE_ROOT_FAILS" ]; then
+  echo "[build-windows 10:00:00] ERROR: mmdebstrap could not make the Debian bookworm root; it said: cannot find package apt" >&2
+  exit 1
+fi
+exec "${@:2}"
+EOF
+chmod +x "$tree/windows/build.sh"
+write_update_lock "$tree/windows"
+while IFS='|' read -r what apt root_fails want_rc want; do
+  want=${want//\\n/$'\n'}
+  if [ -z "$root_fails" ]; then
+    rc=0
+    out=$(FAKE_APT=$apt FAKE_DPKG=4 "$tools/sourcelock.py" update --check --lock "$work/update/sources.lock" 2>&1) || rc=$?
+    [ "$rc" = "$want_rc" ] && [ "$out" = "$want" ] || fail "update --check, $what: wanted (status $want_rc)
+$want
+got (status $rc)
+$out"
+  fi
+  rc=0
+  out=$(FAKE_APT=$apt FAKE_ROOT_FAILS=$root_fails "$tree/scripts/update-lock" --check 2>/dev/null) || rc=$?
+  [ "$rc" = "$want_rc" ] && [ "$out" = "$want" ] || fail "scripts/update-lock --check, $what: wanted (status $want_rc)
+$want
+got (status $rc)
+$out"
+done <<'CASES'
+newer versions served and not|serve||0|update-lock: the Debian sources against what Debian's stable releases list (scripts/update-lock moves each to the newest that is served):\n  demo: 1.0.1 (Debian 12) locked; newer and served: 1.0.2 (Debian 12); listed but not served: 1.1 (Debian 13), 1.0.3 (Debian 12)
+offline, apt saying nothing of why|offline||3|update-lock: could not check the Debian sources: apt-get update failed (no network?)
+the archive out of reach|unreachable||3|update-lock: could not check the Debian sources: apt-get update could not fetch http://archive.example/debian/dists/bookworm/InRelease: Could not resolve 'archive.example'
+the root cannot be made|loud|yes|3|update-lock: could not check (mmdebstrap could not make the Debian bookworm root; it said: cannot find package apt); the lock stays as it is
+CASES
 write_update_lock "$work/update-want"
 diff -r "$work/update-want" "$work/update" >/dev/null || fail "update --check changed the lock"
+diff -r "$work/update-want" "$tree/windows" -x sources -x build.sh >/dev/null || fail "scripts/update-lock --check changed the lock"
 
 # The toolchain stays: it is the build root's, whatever this machine has.
 out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --lock "$work/update/sources.lock" --toolchain "$work/toolchain.txt" --cache "$work/cache" 2>&1) ||

@@ -20,14 +20,23 @@ testing) gets the security archive beside the main one (.../debian-security
 beside .../debian). SONAVI_DEBIAN_MIRROR ("URI [SECURITY_URI]") names the
 archive instead: the security suite from the second URI, else the first.
 
+A mirror+file: URI (a cloud image's /etc/apt/mirrors/debian.list) is written
+as the first mirror its list names, so that the paragraphs work where that
+file is not, in a root; one whose list cannot be read stays as it is.
+
 Where there is no Debian archive to be found, nothing is printed and one line
 on stderr says why; the status is 0 all the same (the roots then come from
 mmdebstrap's default mirror).
+
+private_apt_env() is the set-up of the private apts of toolchain.py and
+sourcelock.py: none of this machine's apt configuration but its proxy and
+keyrings.
 """
 
 import argparse
 import os
 import re
+import shlex
 import subprocess
 import sys
 
@@ -137,6 +146,28 @@ def entry_options(entry):
     return one_line_options(lines[number - 1])
 
 
+def first_mirror(uri):
+    """The first mirror that the list of a mirror+file: URI names (one URI a
+    line, tab-separated priority: and type: fields after it, # comments),
+    with apt's trailing slash; None for another URI or a list that cannot be
+    read."""
+    if not uri.startswith("mirror+file:"):
+        return None
+    path = uri[len("mirror+file:"):]
+    if path.startswith("//"):
+        path = path[2:]
+    try:
+        with open(path.rstrip("/"), "rb") as f:
+            lines = decoded(f.read()).splitlines()
+    except OSError:
+        return None
+    for line in lines:
+        words = line.split()
+        if words and not words[0].startswith("#"):
+            return words[0].rstrip("/") + "/"
+    return None
+
+
 def security_sibling(uri):
     """The security archive beside a main archive's URI: .../debian/ ->
     .../debian-security/ (a mirror list's .../debian.list/ ->
@@ -200,15 +231,75 @@ def archive_sources(suite, types=("deb",), without=()):
     main, security, why = host_archives(types)
     if not main:
         return "", why
-    if not security:
+    beside = not security
+    if beside:
         security = (security_sibling(main[0]), main[1])
+    # A mirror list is a file of this machine's: a root lacks it.
+    main_uri = first_mirror(main[0]) or main[0]
+    security_uri = first_mirror(security[0]) or (security_sibling(main_uri) if beside else security[0])
     without = {name.lower() for name in without}
 
     def kept(options):
         return [(name, value) for name, value in options if name.lower() not in without]
 
-    return (paragraph(types, main[0], [suite, f"{suite}-updates"], kept(main[1])) + "\n"
-            + paragraph(types, security[0], [f"{suite}-security"], kept(security[1]))), None
+    return (paragraph(types, main_uri, [suite, f"{suite}-updates"], kept(main[1])) + "\n"
+            + paragraph(types, security_uri, [f"{suite}-security"], kept(security[1]))), None
+
+
+# What a private apt takes of this machine's apt set-up: the proxy alone,
+# as Acquire::http::Proxy and ::https::Proxy, their per-host forms
+# (::Proxy::HOST, "DIRECT" among them) and ::Proxy-Auto-Detect, the program
+# that names one. Behind a proxy the archive cannot be reached without it,
+# and a proxy changes no answer; anything else (a Default-Release, pins,
+# Install-Recommends, ...) would make the private apt answer for this
+# machine instead of for the archive it is given. http_proxy and https_proxy
+# in the environment reach it as they are.
+PROXY_KEY = re.compile(r"Acquire::https?::Proxy(?:-Auto-Detect|::.+)?", re.I)
+
+
+def host_apt_settings():
+    """(key, value) of what a private apt takes of this machine's apt
+    set-up, as apt here reads it (APT_CONFIG honoured): the proxy, and where
+    the keyrings are (Dir::Etc::Trusted and ::TrustedParts, as paths)."""
+    def apt_config(*args):
+        try:
+            out = subprocess.run(["apt-config", *args], capture_output=True, env=dict(os.environ, LC_ALL="C"))
+        except OSError:
+            return []
+        return decoded(out.stdout).splitlines() if out.returncode == 0 else []
+
+    settings = []
+    # Entries without Signed-By (SONAVI_DEBIAN_MIRROR's, a host's older
+    # one-line entry) are checked with the keys this machine's apt checks
+    # them with; which keyring a mirror needs cannot be known here (a
+    # snapshot, an organisation's mirror signing with its own key).
+    for line in apt_config("shell", "TRUSTED", "Dir::Etc::Trusted/f", "PARTS", "Dir::Etc::TrustedParts/d"):
+        name, _, value = line.partition("=")
+        key = {"TRUSTED": "Dir::Etc::Trusted", "PARTS": "Dir::Etc::TrustedParts"}.get(name)
+        if key:
+            settings.append((key, shlex.split(value)[0] if value else ""))
+    for line in apt_config("dump", "--format", "%f\t%v%n"):
+        key, _, value = line.partition("\t")
+        if PROXY_KEY.fullmatch(key) and value:
+            settings.append((key, value))
+    # apt.conf has no way to quote a quote.
+    return [(k, v) for k, v in settings if v and not set('"\n') & set(v)]
+
+
+def private_apt_env(directory):
+    """The environment of a private apt in DIRECTORY that reads none of this
+    machine's apt configuration but its proxy and keyrings: apt reads
+    APT_CONFIG first, and DIRECTORY/apt.conf named there moves Dir::Etc (and
+    with it apt.conf, apt.conf.d, preferences, preferences.d, the sources)
+    to DIRECTORY/etc, which is empty."""
+    etc = os.path.join(directory, "etc")
+    for d in ("apt.conf.d", "preferences.d"):
+        os.makedirs(os.path.join(etc, d), exist_ok=True)
+    conf = os.path.join(directory, "apt.conf")
+    with open(conf, "w", encoding="utf-8", errors="surrogateescape") as f:
+        for key, value in [("Dir::Etc", etc + "/")] + host_apt_settings():
+            f.write(f'{key} "{value}";\n')
+    return dict(os.environ, APT_CONFIG=conf)
 
 
 def no_archive_line(why):

@@ -25,7 +25,7 @@ in a here-document that bash ignores (: <<'LOCK' ... LOCK, one paragraph).
       byte. A toolchain package's name moves the whole toolchain; a
       tarball's is only answered (it moves by hand); a source in
       windows/sources.lock stops it (its dependency's file comes first);
-      --check only reports
+      --check only reports, and exits 3 when it could not check
   sourcelock.py check-names NAME...
       exit status 2 and one line when the lock has no entry of a NAME (before
       scripts/update-lock makes its root); an unknown name stops update the
@@ -73,6 +73,9 @@ LOCK = os.path.join(ROOT, "windows", "sources.lock")
 # The field that names an entry, by kind.
 NAME_FIELD = {"debian": "Source", "tarball": "Tarball", "toolchain": "Package"}
 FORWARD = "move the lock forward with scripts/update-lock"
+# update --check's status when it could not check: apart from 2, an unknown
+# name, and 0, checked.
+COULD_NOT_CHECK = 3
 
 
 class Stop(Exception):
@@ -424,13 +427,17 @@ def require_complete(entry):
 class Apt:
     """apt-get and apt-cache with a deb-src list of one Debian release, lists
     and cache of their own in a temporary folder: the system's apt
-    configuration stays as it is, and its sources.list is not read."""
+    configuration stays as it is, and none of it is read but its proxy and
+    keyrings (debianarchive.private_apt_env)."""
 
     def __init__(self, log=None, release=BUILD_ROOT_RELEASE):
         self.dir = tempfile.mkdtemp(prefix="sonavi-apt-")
         self.log = log
         self.release = release
         self.updated = None
+        # Why apt-get update failed, in apt's words where it has some.
+        self.why = None
+        self.env = debianarchive.private_apt_env(self.dir)
 
     def close(self):
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -441,7 +448,7 @@ class Apt:
                 "-o", f"Dir::State::Lists={self.dir}/lists",
                 "-o", f"Dir::Cache={self.dir}/cache"]
         try:
-            out = subprocess.run([tool, *opts, *args], cwd=cwd, capture_output=True, text=True)
+            out = subprocess.run([tool, *opts, *args], cwd=cwd, capture_output=True, text=True, env=self.env)
         except OSError as e:
             raise Stop(f"{tool}: {e.strerror}")
         text = out.stdout + out.stderr
@@ -465,6 +472,8 @@ class Apt:
             # apt-get update exits 0 when it could fetch nothing.
             ok, text = self.run("apt-get", "update")
             self.updated = ok and not re.search(r"^(Err:|W: Failed to fetch)", text, re.M)
+            if not self.updated:
+                self.why = update_failure(text)
         return self.updated
 
     def served(self, package, version):
@@ -496,11 +505,23 @@ class Apt:
         if re.search(r"\b404\b", text):
             return "404 Not Found: the archive lists it but does not serve its files"
         if not self.updated:
-            return "apt-get update failed (no network?)"
+            return self.why
         if "Can not find version" in text or "Unable to find a source package" in text:
             return "the archive does not list it"
         errors = [l for l in text.splitlines() if l.startswith("E: ")]
         return errors[0][3:] if errors else "apt-get failed"
+
+
+def update_failure(text):
+    """Why apt-get update failed, from what it printed: its first error, or
+    the first index it could not fetch and why."""
+    for line in text.splitlines():
+        if line.startswith("E: "):
+            return f"apt-get update failed: {line[3:]}"
+        m = re.match(r"W: Failed to fetch (\S+)\s+(.+)", line)
+        if m:
+            return f"apt-get update could not fetch {m[1]}: {m[2]}"
+    return "apt-get update failed (no network?)"
 
 
 def fetch(cache, entry, apt):
@@ -512,9 +533,12 @@ def fetch(cache, entry, apt):
         why = apt.download(entry.name, entry.version, tmp)
         if why:
             return None, why
+        missing = [name for _, _, name in entry.files if not os.path.isfile(os.path.join(tmp, name))]
+        if missing:
+            return None, (f"{', '.join(missing)} missing from what apt fetched: the archive's {entry} is made of "
+                          f"other files than {entry.shown_file()} names")
         for sha, size, name in entry.files:
-            path = os.path.join(tmp, name)
-            if not os.path.isfile(path) or not has(path, sha, size):
+            if not has(os.path.join(tmp, name), sha, size):
                 return None, f"the archive serves a {name} whose SHA-256 is not the locked one"
         dest = cache_dir(cache, entry.name, entry.version)
         os.makedirs(dest, exist_ok=True)
@@ -858,10 +882,13 @@ def check_for_updates(entries, apts, online, named_only=False):
     """Prints, per Debian source of ENTRIES, the newer versions that Debian 12
     and 13 list, and whether the archive serves them; it only reports, and
     reads nothing of this machine's own release. A named tarball or
-    toolchain package gets a line that says how it moves."""
+    toolchain package gets a line that says how it moves. Returns
+    COULD_NOT_CHECK when the lists could not be read, after a line that says
+    why."""
     if not online:
-        print("update-lock: could not check the Debian sources: apt-get update failed (no network?)")
-        return
+        why = next((apt.why for apt in apts.values() if apt.why), "apt-get update failed (no network?)")
+        print(f"update-lock: could not check the Debian sources: {why}")
+        return COULD_NOT_CHECK
     print("update-lock: the Debian sources against what Debian's stable releases list "
           "(scripts/update-lock moves each to the newest that is served):")
     for e in entries:
@@ -934,14 +961,14 @@ def main():
         elif args.command == "check-names":
             named(read_lock(args.lock), args.names, shown_lock(args.lock))
         else:
-            update(args)
+            sys.exit(update(args) or 0)
     except UnknownName as e:
         print(f"update-lock: {e}", file=sys.stderr)
         sys.exit(2)
     except Stop as e:
         if args.command == "update" and args.check:
             print(f"update-lock: could not check: {e}")
-            return
+            sys.exit(COULD_NOT_CHECK)
         if args.command == "update":
             sys.exit(f"update-lock: {e}")
         say(f"ERROR: {e}")

@@ -52,11 +52,15 @@ def toolchain_names(path=ROOTS_FILE):
 class PrivateApt:
     """apt-get and apt-cache for one processor with the archive SOURCES
     (deb822 text), and lists, cache and an empty dpkg status of their own:
-    what a new root sees. The machine's own apt set-up stays as it is."""
+    what a new root sees. The machine's own apt set-up stays as it is, and
+    none of it is read but its proxy and keyrings
+    (debianarchive.private_apt_env)."""
 
     def __init__(self, sources, arch, log=None):
+        import debianarchive
         self.dir = tempfile.mkdtemp(prefix="sonavi-toolchain-apt-")
         self.arch, self.log = arch, log
+        self.env = debianarchive.private_apt_env(self.dir)
         self.uris = re.findall(r"^URIs:\s*(.+)$", sources, re.M)
         for d in ("sources", "lists/partial", "cache/archives/partial"):
             os.makedirs(os.path.join(self.dir, d))
@@ -84,7 +88,7 @@ class PrivateApt:
     def run(self, tool, *args, cwd=None):
         try:
             out = subprocess.run([tool, *self.options, *args], cwd=cwd, capture_output=True, text=True,
-                                 errors="replace")
+                                 errors="replace", env=self.env)
         except OSError as e:
             raise Stop(f"{tool}: {e.strerror}")
         if self.log:
