@@ -90,7 +90,7 @@ cases=(
 )
 tree
 base=$(keys "$work/tree")
-[ "$(wc -l <<<"$base")" -eq "$(ls "$windows/deps" | wc -l)" ] || fail "keys for $(wc -l <<<"$base") stages"
+[ "$(wc -l <<<"$base")" -eq "$(ls "$windows"/deps/*.sh | wc -l)" ] || fail "keys for $(wc -l <<<"$base") stages"
 for row in "${cases[@]}"; do
   IFS='|' read -r what change same <<<"$row"
   tree

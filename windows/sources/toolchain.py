@@ -171,6 +171,11 @@ def fetch(sources, dest, arch, lock=sourcelock.LOCK, roots_file=ROOTS_FILE, log=
         check = subprocess.run(["sha256sum", "--check", "--strict", "--quiet", "SHA256SUMS"], cwd=dest,
                                capture_output=True, text=True)
         if check.returncode != 0:
+            missing = [line.rsplit(": ", 1)[0] for line in check.stdout.splitlines()
+                       if line.endswith(": FAILED open or read")]
+            if missing:
+                raise Stop(f"{', '.join(missing)}: missing from what apt-get download left (sha256sum --check); "
+                           f"nothing was installed")
             failed = [line.split(":")[0] for line in check.stdout.splitlines() if line.endswith("FAILED")]
             raise Stop(f"{', '.join(failed) or 'the toolchain’s .debs'}: not the SHA-256 that windows/sources.lock "
                        f"names (sha256sum --check); nothing was installed")
