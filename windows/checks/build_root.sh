@@ -155,6 +155,23 @@ check "a copy a killed run left is removed, one in use kept" \
     test ! -e "$TMPDIR/sonavi-root.killed" -a -f "$busy/etc/made-with" -a -d "$DEBIAN_ROOT_DIR"
 debian_root_remove "$busy" "$DEBIAN_ROOT_DIR"
 
+# --- the folders ----------------------------------------------------------------
+# A relative name is taken from the folder the command starts in, once,
+# where it is read: bound as it is, the cache was a folder beside the root's
+# copy and went with it.
+mkdir -p "$work/here"
+at=$(realpath "$work")
+while IFS='|' read -r name value folder expected; do
+    got=$(cd "$work/here" && env -u SONAVI_WIN_CACHE -u SONAVI_BUILD_ROOTS -u SONAVI_SOURCES "$name=$value" \
+        bash -c 'set -u; source "$1"; echo "${!2}|${!3}"' _ "$here/../../scripts/lib/folders.sh" "$name" "$folder")
+    check "$name=$value: $got" test "$got" = "$expected|$expected"
+done <<CASES
+SONAVI_WIN_CACHE|cache|SONAVI_CACHE_DIR|$at/here/cache
+SONAVI_BUILD_ROOTS|../roots|SONAVI_ROOTS_DIR|$at/roots
+SONAVI_SOURCES|./vendor/|SONAVI_SOURCES|$at/here/vendor
+SONAVI_WIN_CACHE|$at/elsewhere/../cache|SONAVI_CACHE_DIR|$at/elsewhere/../cache
+CASES
+
 # --- the toolchain's .debs -------------------------------------------------------
 # A small archive of real .debs: an essential package and apt (the base
 # system), a compiler that brings in binutils and a library, and cmake.
