@@ -40,15 +40,34 @@ debian_root_sources() {
     "$DEBIAN_ROOT_TOP/windows/sources/debianarchive.py" "$1"
 }
 
-# Prints why this user cannot make or enter roots, if they cannot.
+# Where debian_root_cannot reads the subordinate ids and the kernel's
+# settings; a test points them at files of its own.
+DEBIAN_ROOT_SUBUID=${DEBIAN_ROOT_SUBUID:-/etc/subuid}
+DEBIAN_ROOT_SUBGID=${DEBIAN_ROOT_SUBGID:-/etc/subgid}
+DEBIAN_ROOT_PROC_SYS=${DEBIAN_ROOT_PROC_SYS:-/proc/sys}
+
+# Prints why this user cannot make or enter roots, if they cannot, in one
+# line with the command that mends it. Only root needs no user namespace.
 debian_root_cannot() {
     [[ $(id -u) -eq 0 ]] && return 0
-    local user
+    local user version sys=$DEBIAN_ROOT_PROC_SYS
     user=$(id -un)
-    if ! command -v newuidmap >/dev/null; then
+    if ! command -v newuidmap >/dev/null || ! command -v newgidmap >/dev/null; then
         echo "newuidmap is missing: as root, apt-get install uidmap (roots are made in a user namespace for anyone but root)"
-    elif ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^$user:" /etc/subgid 2>/dev/null; then
+    elif ! grep -q "^$user:" "$DEBIAN_ROOT_SUBUID" 2>/dev/null || ! grep -q "^$user:" "$DEBIAN_ROOT_SUBGID" 2>/dev/null; then
         echo "$user has no subordinate ids for the user namespace of the roots: as root, usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $user"
+    elif ! unshare --help 2>/dev/null | grep -q -- --map-auto; then
+        # util-linux before 2.38 (Ubuntu 22.04) cannot map subordinate ids.
+        version=$(unshare --version 2>/dev/null | sed -n '1s/^unshare from //p')
+        echo "the unshare of ${version:-this util-linux} has no --map-auto, which the roots need for anyone but root: run it as root (sudo), or on a host with util-linux 2.38 or later (Debian 12, Ubuntu 24.04)"
+    elif [[ $(cat "$sys/user/max_user_namespaces" 2>/dev/null) == 0 ]]; then
+        echo "user namespaces are switched off (user.max_user_namespaces = 0), and the roots need one for anyone but root: as root, sysctl -w user.max_user_namespaces=10000"
+    elif [[ $(cat "$sys/kernel/unprivileged_userns_clone" 2>/dev/null) == 0 ]]; then
+        echo "user namespaces are for root alone here (kernel.unprivileged_userns_clone = 0), and the roots need one for anyone but root: as root, sysctl -w kernel.unprivileged_userns_clone=1"
+    elif [[ $(cat "$sys/kernel/apparmor_restrict_unprivileged_userns" 2>/dev/null) == 1 ]]; then
+        # Ubuntu 24.04: unshare and mmdebstrap would get a namespace without
+        # the rights to map ids or mount.
+        echo "AppArmor restricts user namespaces (kernel.apparmor_restrict_unprivileged_userns = 1), and the roots need one for anyone but root: as root, sysctl -w kernel.apparmor_restrict_unprivileged_userns=0"
     fi
 }
 

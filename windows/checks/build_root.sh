@@ -172,6 +172,53 @@ SONAVI_SOURCES|./vendor/|SONAVI_SOURCES|$at/here/vendor
 SONAVI_WIN_CACHE|$at/elsewhere/../cache|SONAVI_CACHE_DIR|$at/elsewhere/../cache
 CASES
 
+# --- hosts that cannot make or enter roots ---------------------------------------
+# As a normal user, tester (a fake id), on hosts faked: the subordinate ids
+# and the kernel's settings in files of the test's, util-linux 2.37's
+# unshare, a PATH without newuidmap.
+mkdir -p "$work/tester" "$work/oldutil" "$work/nouidmap"
+cat >"$work/tester/id" <<'FAKE'
+#!/bin/sh
+case $1 in -u) echo 1000 ;; -un) echo tester ;; *) exec /usr/bin/id "$@" ;; esac
+FAKE
+cat >"$work/oldutil/unshare" <<'FAKE'
+#!/bin/sh
+case $1 in
+    --version) echo "unshare from util-linux 2.37.2" ;;
+    --help) printf ' -r, --map-root-user       map current user to root (implies --user)\n -c, --map-current-user    map current user to itself (implies --user)\n' ;;
+    *) exit 1 ;;
+esac
+FAKE
+chmod +x "$work/tester/id" "$work/oldutil/unshare"
+for tool in grep sed cat unshare mkdir; do ln -s "$(command -v "$tool")" "$work/nouidmap/$tool"; done
+printf 'tester:100000:65536\n' >"$work/subid"
+printf 'someone:100000:65536\n' >"$work/subid-other"
+as_tester() {  # as_tester SETTING COMMAND...: COMMAND as tester on a host that can, but for SETTING
+    (
+        sys=$work/sys
+        rm -rf "$sys" && mkdir -p "$sys/user" "$sys/kernel"
+        echo 15000 >"$sys/user/max_user_namespaces"
+        echo 1 >"$sys/kernel/unprivileged_userns_clone"
+        echo 0 >"$sys/kernel/apparmor_restrict_unprivileged_userns"
+        export DEBIAN_ROOT_PROC_SYS=$sys DEBIAN_ROOT_SUBUID=$work/subid DEBIAN_ROOT_SUBGID=$work/subid
+        PATH=$work/tester:$PATH
+        eval "$1"
+        "${@:2}"
+    )
+}
+while IFS='|' read -r what setting line; do
+    LINE=$(as_tester "$setting" debian_root_cannot)
+    check "$what: ${LINE:-nothing said}" test "$LINE" = "$line"
+done <<CASES
+a host that can||
+no newuidmap|PATH=$work/tester:$work/nouidmap|newuidmap is missing: as root, apt-get install uidmap (roots are made in a user namespace for anyone but root)
+no subordinate ids|DEBIAN_ROOT_SUBGID=$work/subid-other|tester has no subordinate ids for the user namespace of the roots: as root, usermod --add-subuids 100000-165535 --add-subgids 100000-165535 tester
+util-linux 2.37 (no --map-auto)|PATH=$work/tester:$work/oldutil:\$PATH|the unshare of util-linux 2.37.2 has no --map-auto, which the roots need for anyone but root: run it as root (sudo), or on a host with util-linux 2.38 or later (Debian 12, Ubuntu 24.04)
+user namespaces off|echo 0 >"\$sys/user/max_user_namespaces"|user namespaces are switched off (user.max_user_namespaces = 0), and the roots need one for anyone but root: as root, sysctl -w user.max_user_namespaces=10000
+user namespaces for root alone|echo 0 >"\$sys/kernel/unprivileged_userns_clone"|user namespaces are for root alone here (kernel.unprivileged_userns_clone = 0), and the roots need one for anyone but root: as root, sysctl -w kernel.unprivileged_userns_clone=1
+AppArmor restricting user namespaces|echo 1 >"\$sys/kernel/apparmor_restrict_unprivileged_userns"|AppArmor restricts user namespaces (kernel.apparmor_restrict_unprivileged_userns = 1), and the roots need one for anyone but root: as root, sysctl -w kernel.apparmor_restrict_unprivileged_userns=0
+CASES
+
 # --- the toolchain's .debs -------------------------------------------------------
 # A small archive of real .debs: an essential package and apt (the base
 # system), a compiler that brings in binutils and a library, and cmake.
