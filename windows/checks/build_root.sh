@@ -143,6 +143,13 @@ if [[ $(id -u) -eq 0 ]]; then
     debian_root_remove "$copy" 2>/dev/null
     check "removing a copy never crosses into what is mounted in it" test -f "$copy/mnt/keep"
     umount "$copy/mnt"
+    # The tree bound in, on the same file system: rm's --one-file-system
+    # would cross into it.
+    mkdir -p "$work/tree" && touch "$work/tree/keep" && mount --bind "$work/tree" "$copy/mnt"
+    LINE=$(debian_root_remove "$copy" 2>&1)
+    check "a copy with the tree bound in it is not removed: $LINE" test -f "$work/tree/keep" -a \
+        "$LINE" = "$(realpath "$copy") is not removed: $(realpath "$copy")/mnt is mounted in it; undo that first (umount -R '$(realpath "$copy")'), then remove it (rm -rf --one-file-system '$(realpath "$copy")')"
+    umount "$copy/mnt"
 fi
 debian_root_remove "$copy"
 check "a run's copy is removed afterwards" test ! -e "$copy"
@@ -218,6 +225,65 @@ user namespaces off|echo 0 >"\$sys/user/max_user_namespaces"|user namespaces are
 user namespaces for root alone|echo 0 >"\$sys/kernel/unprivileged_userns_clone"|user namespaces are for root alone here (kernel.unprivileged_userns_clone = 0), and the roots need one for anyone but root: as root, sysctl -w kernel.unprivileged_userns_clone=1
 AppArmor restricting user namespaces|echo 1 >"\$sys/kernel/apparmor_restrict_unprivileged_userns"|AppArmor restricts user namespaces (kernel.apparmor_restrict_unprivileged_userns = 1), and the roots need one for anyone but root: as root, sysctl -w kernel.apparmor_restrict_unprivileged_userns=0
 CASES
+# With the image at hand all the same, before anything starts.
+image
+why_image() { debian_root_image "$@" || echo "$DEBIAN_ROOT_WHY"; }
+LINE=$(as_tester 'echo 1 >"$sys/kernel/apparmor_restrict_unprivileged_userns"' \
+    why_image "$images" build bookworm "$work/log" say gcc)
+check "a host that cannot, an image at hand: told before anything starts" \
+    test "$LINE" = "AppArmor restricts user namespaces (kernel.apparmor_restrict_unprivileged_userns = 1), and the roots need one for anyone but root: as root, sysctl -w kernel.apparmor_restrict_unprivileged_userns=0"
+
+# --- a stopped make ----------------------------------------------------------------
+# A signal to the script alone, while mmdebstrap (a slow fake) makes an
+# image: the make stops, says so, and leaves nothing.
+for sig in TERM INT HUP; do
+    rm -rf "$images" "$work/stopped"
+    : >"$work/runs"
+    ( FAKE_SLOW=60 image; echo "$LINE" >"$work/stopped" ) &
+    make=$!
+    for _ in $(seq 200); do [[ -s $work/runs ]] && break; sleep 0.1; done
+    kill -s "$sig" "$make"
+    wait "$make"
+    check "SIG$sig during a make: $(cat "$work/stopped" 2>/dev/null)" \
+        test "$(cat "$work/stopped" 2>/dev/null)" = "stopped by SIG$sig while making the image of the Debian bookworm root; no part of it is left"
+    check "SIG$sig during a make: nothing is left in the images' folder, nor of what it read" \
+        test -z "$(ls -A "$images")$(ls -A "$DEBIAN_ROOT_INPUTS")"
+done
+
+# --- a run in a root -----------------------------------------------------------------
+# A root of busybox alone, whose command notes the signal that reaches it.
+if [[ -z $(debian_root_cannot) ]] && command -v busybox >/dev/null; then
+    debian_root_copy
+    tiny=$DEBIAN_ROOT_DIR
+    mkdir -p "$tiny/bin" "$tiny/usr/bin" "$tiny/proc" "$tiny/dev" "$tiny/sys" "$tiny/etc" "$work/seen"
+    cp "$(command -v busybox)" "$tiny/bin/busybox"
+    for tool in sh sleep; do ln -s busybox "$tiny/bin/$tool"; done
+    ln -s ../../bin/busybox "$tiny/usr/bin/env"
+    cat >"$tiny/bin/stoppable" <<'ROOT'
+#!/bin/sh
+for sig in INT TERM HUP; do trap "echo $sig >'$1/got'; exit 7" "$sig"; done
+: >"$1/started"
+sleep 60 &
+wait
+ROOT
+    chmod +x "$tiny/bin/stoppable"
+    in_tiny() { local p; for p in /proc/[0-9]*; do [[ $(readlink "$p/root" 2>/dev/null) != "$tiny" ]] || echo "${p#/proc/}"; done; }
+    for sig in TERM INT HUP; do
+        rm -f "$work/seen/"* "$work/ran"
+        ( debian_root_run "$tiny" --bind "$work/seen" -- /bin/stoppable "$work/seen"; echo "$?|$DEBIAN_ROOT_STOPPED" >"$work/ran" ) &
+        run=$!
+        for _ in $(seq 200); do [[ -e $work/seen/started ]] && break; sleep 0.1; done
+        kill -s "$sig" "$run"
+        wait "$run"
+        check "SIG$sig to a run reaches the command in the root: $(cat "$work/seen/got" 2>/dev/null)|$(cat "$work/ran" 2>/dev/null)" \
+            test "$(cat "$work/seen/got" 2>/dev/null)|$(cat "$work/ran" 2>/dev/null)" = "$sig|$((128 + $(kill -l "$sig")))|$sig"
+        check "SIG$sig to a run: nothing runs in the root when it returns" test -z "$(in_tiny)"
+    done
+    LINE=$(debian_root_run "$tiny" --bind seen -- /bin/sh -c 'echo entered' 2>&1)
+    check "a relative folder is not bound: $LINE" test "$LINE" = "debian_root_run: --bind seen: not an absolute path"
+    debian_root_remove "$tiny"
+    check "the copy is removed, the folder bound in it is kept" test ! -e "$tiny" -a -e "$work/seen/started"
+fi
 
 # --- the toolchain's .debs -------------------------------------------------------
 # A small archive of real .debs: an essential package and apt (the base
