@@ -285,6 +285,16 @@ ROOT
     check "the copy is removed, the folder bound in it is kept" test ! -e "$tiny" -a -e "$work/seen/started"
 fi
 
+# --- one build of a clone at a time ----------------------------------------------------
+# A second build waits for the first, whose lock the test holds, before it
+# touches build-windows: it is still waiting when timeout ends it.
+top=$(cd "$here/../.." && pwd)
+rc=0
+out=$( { flock 9 && SONAVI_WIN_CACHE=$work/cache SONAVI_BUILD_ROOTS=$work/roots \
+    SONAVI_DEBIAN_MIRROR=http://mirror.example/debian timeout 5 "$top/windows/build.sh" 2>&1; } 9<"$top") || rc=$?
+check "a second build in a clone waits for the first: $(grep -o 'another build.*' <<<"$out" || echo "$out" | tail -n 1)" \
+    test "$rc" = 124 -a -n "$(grep -F "another build of this clone is running; waiting for it to end (flock $top) ..." <<<"$out")"
+
 # --- the toolchain's .debs -------------------------------------------------------
 # A small archive of real .debs: an essential package and apt (the base
 # system), a compiler that brings in binutils and a library, and cmake.
