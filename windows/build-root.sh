@@ -88,7 +88,6 @@ run_in_root() {
   done
   SONAVI_IN_BUILD_ROOT=$image SONAVI_WIN_CACHE=$CACHE SONAVI_WIN_JOBS=$JOBS SONAVI_BUILD_LOG=$LOG \
     debian_root_run "$RUN_ROOT_DIR" "${opts[@]}" -- "$ROOT/windows/build.sh" "$@" || rc=$?
-  [ -z "$DEBIAN_ROOT_STOPPED" ] || root_stopped "$DEBIAN_ROOT_STOPPED"
   debian_root_remove "$RUN_ROOT_DIR" || { trap - EXIT; exit 1; }
   trap - EXIT INT TERM HUP
   return "$rc"

@@ -95,7 +95,8 @@ debian_root_as_root() {
 # DEBIAN_ROOT_WHY holds the one line that says why and it returns 1;
 # mmdebstrap's output is in LOG. Stopped by SIGINT, SIGTERM or SIGHUP, it
 # removes what it made, names the signal in DEBIAN_ROOT_STOPPED and
-# DEBIAN_ROOT_WHY, and returns 128 + its number.
+# DEBIAN_ROOT_WHY, then runs the caller's trap for it, or returns 128 + its
+# number.
 debian_root_image() {
     local debs_key='' debs_cmd=() sources key tmp='' input='' why mode=root
     if [[ $1 == --debs ]]; then
@@ -138,6 +139,7 @@ debian_root_image() {
     rm -rf ${tmp:+"$tmp"} ${input:+"$input"}
     if [[ -n $DEBIAN_ROOT_STOPPED ]]; then
         DEBIAN_ROOT_WHY="stopped by SIG$DEBIAN_ROOT_STOPPED while making the image of the Debian $suite root; no part of it is left"
+        debian_root_raise
         return $((128 + $(kill -l "$DEBIAN_ROOT_STOPPED")))
     fi
     [[ $rc -eq 0 ]] || return 1
@@ -354,8 +356,9 @@ debian_root_catches() {
 # but root), with /proc, /dev and /sys, the host's DNS set-up, each PATH bound
 # at the same place, and a clean environment but for the variables NAME.
 # SIGINT, SIGTERM and SIGHUP reach COMMAND; it returns when the namespace has
-# ended, with COMMAND's status, or, stopped, with 128 + the signal's number
-# and its name in DEBIAN_ROOT_STOPPED.
+# ended, with COMMAND's status, or, stopped, runs the caller's trap for the
+# signal, or returns 128 + the signal's number with its name in
+# DEBIAN_ROOT_STOPPED.
 debian_root_run() {
     local dir=$1 args=() ns why name rc=0
     shift
@@ -379,6 +382,13 @@ debian_root_run() {
     ns=(unshare --mount --pid --fork --kill-child --propagation unchanged)
     [[ $(id -u) -eq 0 ]] || ns=(unshare --map-auto --map-root-user --mount --pid --fork --kill-child --propagation unchanged)
     debian_root_wait --init "${ns[@]}" "$DEBIAN_ROOT_LIB/debian-root-enter" --root "$dir" ${args[@]+"${args[@]}"} -- "$@" || rc=$?
-    [[ -z $DEBIAN_ROOT_STOPPED ]] || rc=$((128 + $(kill -l "$DEBIAN_ROOT_STOPPED")))
+    [[ -z $DEBIAN_ROOT_STOPPED ]] || { debian_root_raise; rc=$((128 + $(kill -l "$DEBIAN_ROOT_STOPPED"))); }
     return "$rc"
+}
+
+# debian_root_raise: after a stop, the caller's own trap for the signal, if
+# it has one, runs as it would have without the functions here; a caller
+# without one gets the status and DEBIAN_ROOT_STOPPED, and says so itself.
+debian_root_raise() {
+    [[ -z $(trap -p "$DEBIAN_ROOT_STOPPED") ]] || kill -s "$DEBIAN_ROOT_STOPPED" "$BASHPID"
 }

@@ -279,6 +279,16 @@ ROOT
             test "$(cat "$work/seen/got" 2>/dev/null)|$(cat "$work/ran" 2>/dev/null)" = "$sig|$((128 + $(kill -l "$sig")))|$sig"
         check "SIG$sig to a run: nothing runs in the root when it returns" test -z "$(in_tiny)"
     done
+    # A caller's own trap for the signal runs once the namespace has ended.
+    rm -f "$work/seen/"* "$work/ran"
+    ( trap 'echo "trap $DEBIAN_ROOT_STOPPED, $(in_tiny)" >"$work/ran"; exit 9' TERM
+      debian_root_run "$tiny" --bind "$work/seen" -- /bin/stoppable "$work/seen"; echo returned >"$work/ran" ) &
+    run=$!
+    for _ in $(seq 200); do [[ -e $work/seen/started ]] && break; sleep 0.1; done
+    kill -s TERM "$run"
+    wait "$run"
+    check "SIGTERM to a run whose caller traps it: the command, then the trap: $(cat "$work/seen/got" 2>/dev/null), $(cat "$work/ran" 2>/dev/null)" \
+        test "$(cat "$work/seen/got" 2>/dev/null), $(cat "$work/ran" 2>/dev/null)" = "TERM, trap TERM, "
     LINE=$(debian_root_run "$tiny" --bind seen -- /bin/sh -c 'echo entered' 2>&1)
     check "a relative folder is not bound: $LINE" test "$LINE" = "debian_root_run: --bind seen: not an absolute path"
     debian_root_remove "$tiny"
