@@ -55,16 +55,17 @@ image_or_die() {
 }
 
 # run_in_root IMAGE ARGS...: runs build.sh with ARGS in a private copy of the
-# root in IMAGE, removed afterwards; returns build.sh's exit code.
+# root in IMAGE, removed afterwards; returns build.sh's exit code, or, when a
+# signal stopped it, 128 + its number after a line that says so.
 run_in_root() {
   local image=$1 rc=0
   shift
   debian_root_copy || die "cannot make a folder in ${TMPDIR:-/var/tmp}"
   RUN_ROOT_DIR=$DEBIAN_ROOT_DIR
   trap 'debian_root_remove "$RUN_ROOT_DIR"' EXIT
-  trap 'exit 130' INT
-  trap 'exit 143' TERM
-  trap 'exit 129' HUP
+  trap 'root_stopped INT' INT
+  trap 'root_stopped TERM' TERM
+  trap 'root_stopped HUP' HUP
   debian_root_unpack "$image" "$RUN_ROOT_DIR" || die "$DEBIAN_ROOT_WHY"
   # The tree, the cache and the locked files at hand are seen inside at the
   # same paths,
@@ -88,9 +89,16 @@ run_in_root() {
   done
   SONAVI_IN_BUILD_ROOT=$image SONAVI_WIN_CACHE=$CACHE SONAVI_WIN_JOBS=$JOBS SONAVI_BUILD_LOG=$LOG \
     debian_root_run "$RUN_ROOT_DIR" "${opts[@]}" -- "$ROOT/windows/build.sh" "$@" || rc=$?
-  debian_root_remove "$RUN_ROOT_DIR"
+  debian_root_remove "$RUN_ROOT_DIR" || { trap - EXIT; exit 1; }
   trap - EXIT INT TERM HUP
   return "$rc"
+}
+
+# root_stopped SIGNAL: the end of a run_in_root that SIGNAL stopped; the EXIT
+# trap removes the copy.
+root_stopped() {
+  say "stopped by SIG$1${RUN[0]:+ (${RUN[0]##*/} in the build root)}; the build root's copy is removed"
+  exit $((128 + $(kill -l "$1")))
 }
 
 # What the root holds, every package with its version, as Debian's .buildinfo

@@ -84,6 +84,16 @@ if [ -z "${SONAVI_IN_BUILD_ROOT:-}" ]; then
   # What the host needs: installed as root on Debian, else named in one line.
   source "$ROOT/scripts/lib/common.sh"
   ensure_packages "$ROOT/windows/packages-host.txt" || exit 1
+  if [ ${#RUN[@]} -eq 0 ] && [ "$FETCH_ONLY" -eq 0 ]; then
+    # One build of a clone at a time: each begins by removing build-windows.
+    # The lock is on the clone's folder, which no build removes; the build
+    # in the root inherits it and holds it to its end.
+    exec {lock_fd}<"$ROOT"
+    if ! flock --nonblock "$lock_fd"; then
+      say "another build of this clone is running; waiting for it to end (flock $ROOT) ..."
+      flock "$lock_fd"
+    fi
+  fi
   if [ ${#RUN[@]} -eq 0 ]; then
     say "log: $LOG"
     say "cache: $CACHE"

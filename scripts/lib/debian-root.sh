@@ -40,15 +40,34 @@ debian_root_sources() {
     "$DEBIAN_ROOT_TOP/windows/sources/debianarchive.py" "$1"
 }
 
-# Prints why this user cannot make or enter roots, if they cannot.
+# Where debian_root_cannot reads the subordinate ids and the kernel's
+# settings; a test points them at files of its own.
+DEBIAN_ROOT_SUBUID=${DEBIAN_ROOT_SUBUID:-/etc/subuid}
+DEBIAN_ROOT_SUBGID=${DEBIAN_ROOT_SUBGID:-/etc/subgid}
+DEBIAN_ROOT_PROC_SYS=${DEBIAN_ROOT_PROC_SYS:-/proc/sys}
+
+# Prints why this user cannot make or enter roots, if they cannot, in one
+# line with the command that mends it. Only root needs no user namespace.
 debian_root_cannot() {
     [[ $(id -u) -eq 0 ]] && return 0
-    local user
+    local user version sys=$DEBIAN_ROOT_PROC_SYS
     user=$(id -un)
-    if ! command -v newuidmap >/dev/null; then
+    if ! command -v newuidmap >/dev/null || ! command -v newgidmap >/dev/null; then
         echo "newuidmap is missing: as root, apt-get install uidmap (roots are made in a user namespace for anyone but root)"
-    elif ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^$user:" /etc/subgid 2>/dev/null; then
+    elif ! grep -q "^$user:" "$DEBIAN_ROOT_SUBUID" 2>/dev/null || ! grep -q "^$user:" "$DEBIAN_ROOT_SUBGID" 2>/dev/null; then
         echo "$user has no subordinate ids for the user namespace of the roots: as root, usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $user"
+    elif ! unshare --help 2>/dev/null | grep -q -- --map-auto; then
+        # util-linux before 2.38 (Ubuntu 22.04) cannot map subordinate ids.
+        version=$(unshare --version 2>/dev/null | sed -n '1s/^unshare from //p')
+        echo "the unshare of ${version:-this util-linux} has no --map-auto, which the roots need for anyone but root: run it as root (sudo), or on a host with util-linux 2.38 or later (Debian 12, Ubuntu 24.04)"
+    elif [[ $(cat "$sys/user/max_user_namespaces" 2>/dev/null) == 0 ]]; then
+        echo "user namespaces are switched off (user.max_user_namespaces = 0), and the roots need one for anyone but root: as root, sysctl -w user.max_user_namespaces=10000"
+    elif [[ $(cat "$sys/kernel/unprivileged_userns_clone" 2>/dev/null) == 0 ]]; then
+        echo "user namespaces are for root alone here (kernel.unprivileged_userns_clone = 0), and the roots need one for anyone but root: as root, sysctl -w kernel.unprivileged_userns_clone=1"
+    elif [[ $(cat "$sys/kernel/apparmor_restrict_unprivileged_userns" 2>/dev/null) == 1 ]]; then
+        # Ubuntu 24.04: unshare and mmdebstrap would get a namespace without
+        # the rights to map ids or mount.
+        echo "AppArmor restricts user namespaces (kernel.apparmor_restrict_unprivileged_userns = 1), and the roots need one for anyone but root: as root, sysctl -w kernel.apparmor_restrict_unprivileged_userns=0"
     fi
 }
 
@@ -74,9 +93,12 @@ debian_root_as_root() {
 # at once both make it and both succeed. The root keeps apt's lists, from
 # which debianarchive.py reads its archive inside. On failure
 # DEBIAN_ROOT_WHY holds the one line that says why and it returns 1;
-# mmdebstrap's output is in LOG.
+# mmdebstrap's output is in LOG. Stopped by SIGINT, SIGTERM or SIGHUP, it
+# removes what it made, names the signal in DEBIAN_ROOT_STOPPED and
+# DEBIAN_ROOT_WHY, then runs the caller's trap for it, or returns 128 + its
+# number.
 debian_root_image() {
-    local debs_key='' debs_cmd=() sources key tmp input why mode=root
+    local debs_key='' debs_cmd=() sources key tmp='' input='' why mode=root
     if [[ $1 == --debs ]]; then
         debs_key=$2
         shift 2
@@ -85,32 +107,58 @@ debian_root_image() {
     fi
     local images=$1 kind=$2 suite=$3 log=$4 say=$5
     shift 5
-    DEBIAN_ROOT_WHY=
+    DEBIAN_ROOT_WHY= DEBIAN_ROOT_STOPPED=
     sources=$(debian_root_sources "$suite" 2>"$log.why") || {
         DEBIAN_ROOT_WHY="$(cat "$log.why")"; rm -f "$log.why"; return 1; }
     [[ ! -s $log.why ]] || $say "$(cat "$log.why")"
     rm -f "$log.why"
     key=$(printf '%s\n' "$DEBIAN_ROOT_RECIPE" "$suite" "$@" "$sources" "$debs_key" | sha256sum | cut -c1-12)
     DEBIAN_ROOT_IMAGE=$images/$kind-$key.tar
+    if [[ ! -f $DEBIAN_ROOT_IMAGE ]] && ! command -v mmdebstrap >/dev/null; then
+        DEBIAN_ROOT_WHY="mmdebstrap is missing: install it ('apt-get install mmdebstrap' on Debian or Ubuntu; most Linux distributions package it)"
+        return 1
+    fi
+    # Said before anything starts, the image at hand or not: unpacking and
+    # entering it need the same as making it.
+    why=$(debian_root_cannot)
+    [[ -z $why ]] || { DEBIAN_ROOT_WHY=$why; return 1; }
     if [[ -f $DEBIAN_ROOT_IMAGE ]]; then
         # Its time tells the prune that it is still in use.
         touch -c "$DEBIAN_ROOT_IMAGE" 2>/dev/null || true
         return 0
     fi
-    if ! command -v mmdebstrap >/dev/null; then
-        DEBIAN_ROOT_WHY="mmdebstrap is missing: install it ('apt-get install mmdebstrap' on Debian or Ubuntu; most Linux distributions package it)"
-        return 1
-    fi
-    why=$(debian_root_cannot)
-    [[ -z $why ]] || { DEBIAN_ROOT_WHY=$why; return 1; }
     [[ $(id -u) -eq 0 ]] || mode=unshare
+    # From here on a signal stops the make: it is passed on to what runs,
+    # and what the make has written goes, whoever sent it.
+    local saved rc=0 sig
+    saved=$(trap -p INT TERM HUP)
+    for sig in INT TERM HUP; do trap "debian_root_pass $sig" "$sig"; done
+    debian_root_make "$@" || rc=$?
+    trap - INT TERM HUP
+    eval "$saved"
+    rm -rf ${tmp:+"$tmp"} ${input:+"$input"}
+    if [[ -n $DEBIAN_ROOT_STOPPED ]]; then
+        DEBIAN_ROOT_WHY="stopped by SIG$DEBIAN_ROOT_STOPPED while making the image of the Debian $suite root; no part of it is left"
+        debian_root_raise
+        return $((128 + $(kill -l "$DEBIAN_ROOT_STOPPED")))
+    fi
+    [[ $rc -eq 0 ]] || return 1
+    $say "made $DEBIAN_ROOT_IMAGE"
+    debian_root_prune "$images" "$kind" "$say"
+}
+
+# debian_root_make [PACKAGE...]: the make of debian_root_image, with its
+# locals; sets tmp and input, which the caller removes. Returns 1 with
+# DEBIAN_ROOT_WHY set, or as soon as DEBIAN_ROOT_STOPPED is.
+debian_root_make() {
     mkdir -p "$images"
     # The image is written beside its place, so that the rename is one step;
     # what mmdebstrap reads in its user namespace, as a subordinate id, lies
     # in a folder that anyone may read, as a home folder may not be.
-    tmp=$(mktemp -d "$images/.$kind-$key.XXXXXX") || { DEBIAN_ROOT_WHY="cannot make a folder in $images"; return 1; }
+    tmp=$(mktemp -d "$images/.$kind-$key.XXXXXX") || { tmp=; DEBIAN_ROOT_WHY="cannot make a folder in $images"; return 1; }
     input=$(mktemp -d "$DEBIAN_ROOT_INPUTS/sonavi-make.XXXXXX") && chmod a+rx "$input" ||
-        { rm -rf "$tmp"; DEBIAN_ROOT_WHY="cannot make a folder in $DEBIAN_ROOT_INPUTS"; return 1; }
+        { DEBIAN_ROOT_WHY="cannot make a folder in $DEBIAN_ROOT_INPUTS"; return 1; }
+    [[ -z $DEBIAN_ROOT_STOPPED ]] || return 1
     local opts=("${DEBIAN_ROOT_OPTIONS[@]}" --mode="$mode") mirror=()
     if [[ -n $sources ]]; then
         # mmdebstrap reads a deb822 archive from a file.
@@ -120,35 +168,36 @@ debian_root_image() {
     fi
     [[ $# -eq 0 ]] || opts+=(--include="$(IFS=,; echo "$*")")
     if [[ ${#debs_cmd[@]} -gt 0 ]]; then
-        local list deb
+        local deb
         mkdir "$input/debs"
         if [[ -z $sources ]]; then
             debian_root_default_sources "$mode" "$suite" "$input" >"$input/archive.list"
+            [[ -z $DEBIAN_ROOT_STOPPED ]] || return 1
             [[ -s $input/archive.list ]] || {
                 DEBIAN_ROOT_WHY="mmdebstrap names no default archive for $suite to fetch the toolchain from: name one in SONAVI_DEBIAN_MIRROR (\"URI [SECURITY_URI]\")"
-                rm -rf "$tmp" "$input"; return 1; }
+                return 1; }
         fi
-        if ! list=$("${debs_cmd[@]}" "${mirror[0]:-$input/archive.list}" "$input/debs" 2>"$input/errors"); then
+        if ! debian_root_wait "${debs_cmd[@]}" "${mirror[0]:-$input/archive.list}" "$input/debs" \
+            >"$input/list" 2>"$input/errors"; then
+            [[ -z $DEBIAN_ROOT_STOPPED ]] || return 1
             cat "$input/errors" >>"$log"
-            DEBIAN_ROOT_WHY=${list:-"${debs_cmd[0]} failed: $(tail -n 1 "$input/errors") (all it said: $log)"}
-            rm -rf "$tmp" "$input"
+            DEBIAN_ROOT_WHY=$(cat "$input/list")
+            DEBIAN_ROOT_WHY=${DEBIAN_ROOT_WHY:-"${debs_cmd[0]} failed: $(tail -n 1 "$input/errors") (all it said: $log)"}
             return 1
         fi
         chmod -R a+rX "$input/debs"
         # Installed as they are, and seen inside the root through Debian's
         # own hook.
-        while IFS= read -r deb; do opts+=(--include="$deb"); done <<<"$list"
+        while IFS= read -r deb; do opts+=(--include="$deb"); done <"$input/list"
         opts+=(--hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount)
     fi
     $say "making the image of the Debian $suite root, $DEBIAN_ROOT_IMAGE (a few minutes, once) ..."
-    if mmdebstrap "${opts[@]}" "$suite" "$tmp/image.tar" ${mirror[@]+"${mirror[@]}"} >"$log" 2>&1 </dev/null &&
-        mv --no-target-directory "$tmp/image.tar" "$DEBIAN_ROOT_IMAGE"; then
-        rm -rf "$tmp" "$input"
-        $say "made $DEBIAN_ROOT_IMAGE"
-        debian_root_prune "$images" "$kind" "$say"
-        return 0
+    if debian_root_wait mmdebstrap "${opts[@]}" "$suite" "$tmp/image.tar" ${mirror[@]+"${mirror[@]}"} \
+        >"$log" 2>&1 </dev/null && [[ -z $DEBIAN_ROOT_STOPPED ]]; then
+        mv --no-target-directory "$tmp/image.tar" "$DEBIAN_ROOT_IMAGE" && return 0
+        DEBIAN_ROOT_WHY="cannot move the image into $images"
+        return 1
     fi
-    rm -rf "$tmp" "$input"
     # mmdebstrap's first error line is the cause; those after it say only
     # that it stopped. Quoted, with where the rest is.
     DEBIAN_ROOT_WHY="mmdebstrap could not make the Debian $suite root; it said: $(grep -m 1 -E '^E: ' "$log" | cut -c4-) (its whole output: $log)"
@@ -213,30 +262,133 @@ debian_root_unpack() {
 }
 
 # debian_root_remove DIR...: removes private roots, whose files belong to the
-# roots' root, never crossing into a file system mounted in them.
+# roots' root, never crossing into a file system mounted in them. rm's
+# --one-file-system does not tell a bind mount of the same file system (the
+# tree, the cache) from the copy's own folders: a copy with anything mounted
+# in it is not removed at all.
 debian_root_remove() {
+    local dir mounted
+    for dir; do
+        [[ -e $dir ]] || continue
+        dir=$(realpath "$dir")
+        # mountinfo's fifth field, with its octal escapes of blanks.
+        mounted=$(awk -v dir="$dir" '{
+            path = $5; out = ""
+            while (match(path, /\\[0-7][0-7][0-7]/)) {
+                out = out substr(path, 1, RSTART - 1) sprintf("%c", (substr(path, RSTART + 1, 1) * 64 + substr(path, RSTART + 2, 1) * 8 + substr(path, RSTART + 3, 1)))
+                path = substr(path, RSTART + 4)
+            }
+            path = out path
+            if (path == dir || index(path, dir "/") == 1) { print path; exit }
+        }' /proc/self/mountinfo)
+        [[ -z $mounted ]] || {
+            echo "$dir is not removed: $mounted is mounted in it; undo that first (umount -R '$dir'), then remove it (rm -rf --one-file-system '$dir')" >&2
+            return 1; }
+    done
     debian_root_as_root rm -rf --one-file-system "$@"
+}
+
+# debian_root_wait [--init] COMMAND...: runs COMMAND in a session of its own
+# and waits for it, its standard input kept. SIGINT, SIGTERM or SIGHUP that
+# reach this shell meanwhile are passed on to COMMAND and all it started, as
+# a terminal passes on Ctrl-C (with --init, to COMMAND's child alone: the
+# init of the namespace that unshare COMMAND makes, which passes it on so),
+# and the first is named in DEBIAN_ROOT_STOPPED. In a session of its own a
+# signal reaches COMMAND once, from here, and not again from the terminal or
+# from timeout's process group. Returns COMMAND's status.
+debian_root_wait() {
+    local saved rc sig
+    DEBIAN_ROOT_TO=self
+    [[ $1 != --init ]] || { DEBIAN_ROOT_TO=init; shift; }
+    saved=$(trap -p INT TERM HUP)
+    for sig in INT TERM HUP; do trap "debian_root_pass $sig" "$sig"; done
+    # A command started with & would ignore SIGINT; set back, it stops.
+    env --default-signal=INT,QUIT setsid "$@" <&0 &
+    DEBIAN_ROOT_PID=$!
+    [[ -z ${DEBIAN_ROOT_STOPPED:-} ]] || debian_root_pass "$DEBIAN_ROOT_STOPPED"
+    while :; do
+        rc=0
+        wait "$DEBIAN_ROOT_PID" || rc=$?
+        kill -0 "$DEBIAN_ROOT_PID" 2>/dev/null || break
+    done
+    DEBIAN_ROOT_PID=
+    trap - INT TERM HUP
+    eval "$saved"
+    return "$rc"
+}
+
+# debian_root_pass SIGNAL: the trap of debian_root_wait and debian_root_image.
+debian_root_pass() {
+    DEBIAN_ROOT_STOPPED=${DEBIAN_ROOT_STOPPED:-$1}
+    local pid=${DEBIAN_ROOT_PID:-} init='' n
+    [[ -n $pid ]] || return 0
+    if [[ $DEBIAN_ROOT_TO == init ]]; then
+        # Process 1 of a namespace drops what it has no handler for: the
+        # signal waits until the init has its own (debian-root-enter sets
+        # them first).
+        for ((n = 0; n < 100; n++)); do
+            # One line without its newline: read fails, and has read it.
+            read -r init _ 2>/dev/null <"/proc/$pid/task/$pid/children" || :
+            [[ -z $init ]] || ! debian_root_catches "$init" "$1" || break
+            kill -0 "$pid" 2>/dev/null || return 0
+            init=
+            sleep 0.1
+        done
+        # None: unshare's end ends its child (--kill-child).
+        [[ -n $init ]] || { kill -s KILL "$pid" 2>/dev/null || true; return 0; }
+        kill -s "$1" "$init" 2>/dev/null || true
+    else
+        # setsid made it the leader of its process group.
+        kill -s "$1" -- "-$pid" 2>/dev/null || true
+    fi
+}
+
+# debian_root_catches PID SIGNAL: whether process PID has a handler for
+# SIGNAL.
+debian_root_catches() {
+    local mask
+    mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null)
+    [[ -n $mask ]] && (((16#$mask >> ($(kill -l "$2") - 1)) & 1))
 }
 
 # debian_root_run DIR [--bind PATH]... [--pass NAME]... -- COMMAND...: runs
 # COMMAND as root in the private root DIR (a user namespace's root for anyone
 # but root), with /proc, /dev and /sys, the host's DNS set-up, each PATH bound
 # at the same place, and a clean environment but for the variables NAME.
+# SIGINT, SIGTERM and SIGHUP reach COMMAND; it returns when the namespace has
+# ended, with COMMAND's status, or, stopped, runs the caller's trap for the
+# signal, or returns 128 + the signal's number with its name in
+# DEBIAN_ROOT_STOPPED.
 debian_root_run() {
-    local dir=$1 args=() ns why name
+    local dir=$1 args=() ns why name rc=0
     shift
+    DEBIAN_ROOT_STOPPED=
     why=$(debian_root_cannot)
     [[ -z "$why" ]] || { echo "$why" >&2; return 1; }
     while [[ $1 != -- ]]; do
         case $1 in
-            --bind) args+=(--bind "$2") ;;
+            --bind)
+                # A relative one would be bound beside the copy, not in it.
+                [[ $2 == /* ]] || { echo "debian_root_run: --bind $2: not an absolute path" >&2; return 2; }
+                args+=(--bind "$2") ;;
             --pass) name=$2; [[ -z ${!name+set} ]] || args+=(--setenv "$name=${!name}") ;;
             *) echo "debian_root_run: unknown option $1" >&2; return 2 ;;
         esac
         shift 2
     done
     shift
-    ns=(unshare --mount --pid --fork --propagation unchanged)
-    [[ $(id -u) -eq 0 ]] || ns=(unshare --map-auto --map-root-user --mount --pid --fork --propagation unchanged)
-    "${ns[@]}" "$DEBIAN_ROOT_LIB/debian-root-enter" --root "$dir" ${args[@]+"${args[@]}"} -- "$@"
+    # unshare waits for its child, and ends it if it ends first, so that
+    # the namespace has ended when it returns.
+    ns=(unshare --mount --pid --fork --kill-child --propagation unchanged)
+    [[ $(id -u) -eq 0 ]] || ns=(unshare --map-auto --map-root-user --mount --pid --fork --kill-child --propagation unchanged)
+    debian_root_wait --init "${ns[@]}" "$DEBIAN_ROOT_LIB/debian-root-enter" --root "$dir" ${args[@]+"${args[@]}"} -- "$@" || rc=$?
+    [[ -z $DEBIAN_ROOT_STOPPED ]] || { debian_root_raise; rc=$((128 + $(kill -l "$DEBIAN_ROOT_STOPPED"))); }
+    return "$rc"
+}
+
+# debian_root_raise: after a stop, the caller's own trap for the signal, if
+# it has one, runs as it would have without the functions here; a caller
+# without one gets the status and DEBIAN_ROOT_STOPPED, and says so itself.
+debian_root_raise() {
+    [[ -z $(trap -p "$DEBIAN_ROOT_STOPPED") ]] || kill -s "$DEBIAN_ROOT_STOPPED" "$BASHPID"
 }

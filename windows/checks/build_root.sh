@@ -145,6 +145,13 @@ if [[ $(id -u) -eq 0 ]]; then
     debian_root_remove "$copy" 2>/dev/null
     check "removing a copy never crosses into what is mounted in it" test -f "$copy/mnt/keep"
     umount "$copy/mnt"
+    # The tree bound in, on the same file system: rm's --one-file-system
+    # would cross into it.
+    mkdir -p "$work/tree" && touch "$work/tree/keep" && mount --bind "$work/tree" "$copy/mnt"
+    LINE=$(debian_root_remove "$copy" 2>&1)
+    check "a copy with the tree bound in it is not removed: $LINE" test -f "$work/tree/keep" -a \
+        "$LINE" = "$(realpath "$copy") is not removed: $(realpath "$copy")/mnt is mounted in it; undo that first (umount -R '$(realpath "$copy")'), then remove it (rm -rf --one-file-system '$(realpath "$copy")')"
+    umount "$copy/mnt"
 fi
 debian_root_remove "$copy"
 check "a run's copy is removed afterwards" test ! -e "$copy"
@@ -156,6 +163,149 @@ debian_root_copy
 check "a copy a killed run left is removed, one in use kept" \
     test ! -e "$TMPDIR/sonavi-root.killed" -a -f "$busy/etc/made-with" -a -d "$DEBIAN_ROOT_DIR"
 debian_root_remove "$busy" "$DEBIAN_ROOT_DIR"
+
+# --- the folders ----------------------------------------------------------------
+# A relative name is taken from the folder the command starts in, once,
+# where it is read: bound as it is, the cache was a folder beside the root's
+# copy and went with it.
+mkdir -p "$work/here"
+at=$(realpath "$work")
+while IFS='|' read -r name value folder expected; do
+    got=$(cd "$work/here" && env -u SONAVI_WIN_CACHE -u SONAVI_BUILD_ROOTS -u SONAVI_SOURCES "$name=$value" \
+        bash -c 'set -u; source "$1"; echo "${!2}|${!3}"' _ "$here/../../scripts/lib/folders.sh" "$name" "$folder")
+    check "$name=$value: $got" test "$got" = "$expected|$expected"
+done <<CASES
+SONAVI_WIN_CACHE|cache|SONAVI_CACHE_DIR|$at/here/cache
+SONAVI_BUILD_ROOTS|../roots|SONAVI_ROOTS_DIR|$at/roots
+SONAVI_SOURCES|./vendor/|SONAVI_SOURCES|$at/here/vendor
+SONAVI_WIN_CACHE|$at/elsewhere/../cache|SONAVI_CACHE_DIR|$at/elsewhere/../cache
+CASES
+
+# --- hosts that cannot make or enter roots ---------------------------------------
+# As a normal user, tester (a fake id), on hosts faked: the subordinate ids
+# and the kernel's settings in files of the test's, util-linux 2.37's
+# unshare, a PATH without newuidmap.
+mkdir -p "$work/tester" "$work/oldutil" "$work/nouidmap"
+cat >"$work/tester/id" <<'FAKE'
+#!/bin/sh
+case $1 in -u) echo 1000 ;; -un) echo tester ;; *) exec /usr/bin/id "$@" ;; esac
+FAKE
+cat >"$work/oldutil/unshare" <<'FAKE'
+#!/bin/sh
+case $1 in
+    --version) echo "unshare from util-linux 2.37.2" ;;
+    --help) printf ' -r, --map-root-user       map current user to root (implies --user)\n -c, --map-current-user    map current user to itself (implies --user)\n' ;;
+    *) exit 1 ;;
+esac
+FAKE
+chmod +x "$work/tester/id" "$work/oldutil/unshare"
+for tool in grep sed cat unshare mkdir; do ln -s "$(command -v "$tool")" "$work/nouidmap/$tool"; done
+printf 'tester:100000:65536\n' >"$work/subid"
+printf 'someone:100000:65536\n' >"$work/subid-other"
+as_tester() {  # as_tester SETTING COMMAND...: COMMAND as tester on a host that can, but for SETTING
+    (
+        sys=$work/sys
+        rm -rf "$sys" && mkdir -p "$sys/user" "$sys/kernel"
+        echo 15000 >"$sys/user/max_user_namespaces"
+        echo 1 >"$sys/kernel/unprivileged_userns_clone"
+        echo 0 >"$sys/kernel/apparmor_restrict_unprivileged_userns"
+        export DEBIAN_ROOT_PROC_SYS=$sys DEBIAN_ROOT_SUBUID=$work/subid DEBIAN_ROOT_SUBGID=$work/subid
+        PATH=$work/tester:$PATH
+        eval "$1"
+        "${@:2}"
+    )
+}
+while IFS='|' read -r what setting line; do
+    LINE=$(as_tester "$setting" debian_root_cannot)
+    check "$what: ${LINE:-nothing said}" test "$LINE" = "$line"
+done <<CASES
+a host that can||
+no newuidmap|PATH=$work/tester:$work/nouidmap|newuidmap is missing: as root, apt-get install uidmap (roots are made in a user namespace for anyone but root)
+no subordinate ids|DEBIAN_ROOT_SUBGID=$work/subid-other|tester has no subordinate ids for the user namespace of the roots: as root, usermod --add-subuids 100000-165535 --add-subgids 100000-165535 tester
+util-linux 2.37 (no --map-auto)|PATH=$work/tester:$work/oldutil:\$PATH|the unshare of util-linux 2.37.2 has no --map-auto, which the roots need for anyone but root: run it as root (sudo), or on a host with util-linux 2.38 or later (Debian 12, Ubuntu 24.04)
+user namespaces off|echo 0 >"\$sys/user/max_user_namespaces"|user namespaces are switched off (user.max_user_namespaces = 0), and the roots need one for anyone but root: as root, sysctl -w user.max_user_namespaces=10000
+user namespaces for root alone|echo 0 >"\$sys/kernel/unprivileged_userns_clone"|user namespaces are for root alone here (kernel.unprivileged_userns_clone = 0), and the roots need one for anyone but root: as root, sysctl -w kernel.unprivileged_userns_clone=1
+AppArmor restricting user namespaces|echo 1 >"\$sys/kernel/apparmor_restrict_unprivileged_userns"|AppArmor restricts user namespaces (kernel.apparmor_restrict_unprivileged_userns = 1), and the roots need one for anyone but root: as root, sysctl -w kernel.apparmor_restrict_unprivileged_userns=0
+CASES
+# With the image at hand all the same, before anything starts.
+image
+why_image() { debian_root_image "$@" || echo "$DEBIAN_ROOT_WHY"; }
+LINE=$(as_tester 'echo 1 >"$sys/kernel/apparmor_restrict_unprivileged_userns"' \
+    why_image "$images" build bookworm "$work/log" say gcc)
+check "a host that cannot, an image at hand: told before anything starts" \
+    test "$LINE" = "AppArmor restricts user namespaces (kernel.apparmor_restrict_unprivileged_userns = 1), and the roots need one for anyone but root: as root, sysctl -w kernel.apparmor_restrict_unprivileged_userns=0"
+
+# --- a stopped make ----------------------------------------------------------------
+# A signal to the script alone, while mmdebstrap (a slow fake) makes an
+# image: the make stops, says so, and leaves nothing.
+for sig in TERM INT HUP; do
+    rm -rf "$images" "$work/stopped"
+    : >"$work/runs"
+    ( FAKE_SLOW=60 image; echo "$LINE" >"$work/stopped" ) &
+    make=$!
+    for _ in $(seq 200); do [[ -s $work/runs ]] && break; sleep 0.1; done
+    kill -s "$sig" "$make"
+    wait "$make"
+    check "SIG$sig during a make: $(cat "$work/stopped" 2>/dev/null)" \
+        test "$(cat "$work/stopped" 2>/dev/null)" = "stopped by SIG$sig while making the image of the Debian bookworm root; no part of it is left"
+    check "SIG$sig during a make: nothing is left in the images' folder, nor of what it read" \
+        test -z "$(ls -A "$images")$(ls -A "$DEBIAN_ROOT_INPUTS")"
+done
+
+# --- a run in a root -----------------------------------------------------------------
+# A root of busybox alone, whose command notes the signal that reaches it.
+if [[ -z $(debian_root_cannot) ]] && command -v busybox >/dev/null; then
+    debian_root_copy
+    tiny=$DEBIAN_ROOT_DIR
+    mkdir -p "$tiny/bin" "$tiny/usr/bin" "$tiny/proc" "$tiny/dev" "$tiny/sys" "$tiny/etc" "$work/seen"
+    cp "$(command -v busybox)" "$tiny/bin/busybox"
+    for tool in sh sleep; do ln -s busybox "$tiny/bin/$tool"; done
+    ln -s ../../bin/busybox "$tiny/usr/bin/env"
+    cat >"$tiny/bin/stoppable" <<'ROOT'
+#!/bin/sh
+for sig in INT TERM HUP; do trap "echo $sig >'$1/got'; exit 7" "$sig"; done
+: >"$1/started"
+sleep 60 &
+wait
+ROOT
+    chmod +x "$tiny/bin/stoppable"
+    in_tiny() { local p; for p in /proc/[0-9]*; do [[ $(readlink "$p/root" 2>/dev/null) != "$tiny" ]] || echo "${p#/proc/}"; done; }
+    for sig in TERM INT HUP; do
+        rm -f "$work/seen/"* "$work/ran"
+        ( debian_root_run "$tiny" --bind "$work/seen" -- /bin/stoppable "$work/seen"; echo "$?|$DEBIAN_ROOT_STOPPED" >"$work/ran" ) &
+        run=$!
+        for _ in $(seq 200); do [[ -e $work/seen/started ]] && break; sleep 0.1; done
+        kill -s "$sig" "$run"
+        wait "$run"
+        check "SIG$sig to a run reaches the command in the root: $(cat "$work/seen/got" 2>/dev/null)|$(cat "$work/ran" 2>/dev/null)" \
+            test "$(cat "$work/seen/got" 2>/dev/null)|$(cat "$work/ran" 2>/dev/null)" = "$sig|$((128 + $(kill -l "$sig")))|$sig"
+        check "SIG$sig to a run: nothing runs in the root when it returns" test -z "$(in_tiny)"
+    done
+    # A caller's own trap for the signal runs once the namespace has ended.
+    rm -f "$work/seen/"* "$work/ran"
+    ( trap 'echo "trap $DEBIAN_ROOT_STOPPED, $(in_tiny)" >"$work/ran"; exit 9' TERM
+      debian_root_run "$tiny" --bind "$work/seen" -- /bin/stoppable "$work/seen"; echo returned >"$work/ran" ) &
+    run=$!
+    for _ in $(seq 200); do [[ -e $work/seen/started ]] && break; sleep 0.1; done
+    kill -s TERM "$run"
+    wait "$run"
+    check "SIGTERM to a run whose caller traps it: the command, then the trap: $(cat "$work/seen/got" 2>/dev/null), $(cat "$work/ran" 2>/dev/null)" \
+        test "$(cat "$work/seen/got" 2>/dev/null), $(cat "$work/ran" 2>/dev/null)" = "TERM, trap TERM, "
+    LINE=$(debian_root_run "$tiny" --bind seen -- /bin/sh -c 'echo entered' 2>&1)
+    check "a relative folder is not bound: $LINE" test "$LINE" = "debian_root_run: --bind seen: not an absolute path"
+    debian_root_remove "$tiny"
+    check "the copy is removed, the folder bound in it is kept" test ! -e "$tiny" -a -e "$work/seen/started"
+fi
+
+# --- one build of a clone at a time ----------------------------------------------------
+# A second build waits for the first, whose lock the test holds, before it
+# touches build-windows: it is still waiting when timeout ends it.
+top=$(cd "$here/../.." && pwd)
+rc=0
+out=$( { flock 9 && SONAVI_WIN_CACHE=$work/cache SONAVI_BUILD_ROOTS=$work/roots \
+    SONAVI_DEBIAN_MIRROR=http://mirror.example/debian timeout 5 "$top/windows/build.sh" 2>&1; } 9<"$top") || rc=$?
+check "a second build in a clone waits for the first: $(grep -o 'another build.*' <<<"$out" || echo "$out" | tail -n 1)" \
+    test "$rc" = 124 -a -n "$(grep -F "another build of this clone is running; waiting for it to end (flock $top) ..." <<<"$out")"
 
 # --- the toolchain's .debs -------------------------------------------------------
 # A small archive of real .debs: an essential package and apt (the base
