@@ -6,7 +6,9 @@
 # its heading, ended by the next heading or the link definitions; a tag
 # without a section, without a date or entries stops with one line; a
 # snapshot carries none. Then scripts/release itself, in a small clone with
-# a tagged commit and a faked build record: a tag without its section is
+# a tagged commit and a faked build record: the zip's files for a tag hold
+# NEUIGKEITEN.txt, its section as Windows text, a snapshot's do not
+# (archive_entries); a tag without its section is
 # refused in one line before anything is written, outside the build root and
 # in it; a tag with its section and a snapshot go on into the build root (a
 # stub windows/build.sh here).
@@ -141,7 +143,9 @@ mkdir -p "$repo/scripts/lib" "$repo/windows/sources"
 cp "$top/scripts/release" "$repo/scripts/"
 cp "$top/scripts/lib/version" "$top/scripts/lib/changelog.py" "$repo/scripts/lib/"
 cp "$top/windows/sources/"*.py "$repo/windows/sources/"
-cp "$top/.gitignore" "$repo/"
+mkdir -p "$repo/data"
+cp "$top/.gitignore" "$top/LICENSE" "$repo/"
+cp "$top/data/LIESMICH.txt" "$repo/data/"
 cp "$work/CHANGELOG.md" "$repo/"
 printf '#!/bin/sh\necho "build root entered: $*"\nexit 3\n' >"$repo/windows/build.sh"
 chmod 755 "$repo/windows/build.sh"
@@ -153,6 +157,40 @@ tree=$("$repo/scripts/lib/version" --tree) || exit 1
 printf 'Tree-Before-Build: %s\nTree-After-Build: %s\nSHA-256: %s\n' "$tree" "$tree" "$exe_sha" \
     >"$repo/build-windows/source-tree.txt"
 echo "$exe_sha" >"$repo/build-windows/test-windows/passed.sha256"
+echo "Notices" >"$repo/build-windows/THIRD-PARTY-NOTICES.txt"
+
+# entries VERSION NAMES...: the zip's files that scripts/release's
+# archive_entries gives for VERSION, in their order, are NAMES; a tag's
+# NEUIGKEITEN.txt is its section as Windows text (CRLF, a byte order mark for
+# the umlauts).
+entries() {
+    local version=$1 got want
+    shift
+    want="$*"
+    got=$(python3 - "$repo/scripts/release" "$version" "$work/notes.txt" <<'EOF2'
+import runpy, sys
+release = runpy.run_path(sys.argv[1], run_name="release_under_test")
+entries = release["archive_entries"](sys.argv[2], b"MZ", b"{}", release["release_notes"](sys.argv[2]))
+for name, data, mode in entries:
+    if name == release["NOTES"]:
+        with open(sys.argv[3], "wb") as f:
+            f.write(data)
+print(" ".join(name for name, _, _ in entries))
+EOF2
+)
+    if [ "$got" != "$want" ]; then
+        fail "the zip's files for $version: wanted $want, got $got"
+    elif [[ $version == v* ]] && ! section "$version" | sed 's/$/\r/' | cat <(printf '\xef\xbb\xbf') - | cmp -s - "$work/notes.txt"; then
+        fail "the zip's NEUIGKEITEN.txt for $version is not its section as Windows text: $(od -c "$work/notes.txt" | head -n 3)"
+    else
+        ok "the zip's files for $version: $got"
+    fi
+    rm -f "$work/notes.txt"
+}
+bom_of() { echo "Sonavi-Voreinstellungen-$1.cdx.json"; }
+entries v1.2.3 Sonavi-Voreinstellungen.exe LIESMICH.txt NEUIGKEITEN.txt LIZENZ.txt THIRD-PARTY-NOTICES.txt "$(bom_of v1.2.3)"
+entries snapshot-0123456789ab Sonavi-Voreinstellungen.exe LIESMICH.txt LIZENZ.txt THIRD-PARTY-NOTICES.txt \
+    "$(bom_of snapshot-0123456789ab)"
 
 # release NAME TAG IN-ROOT WANTED: with TAG (none: a snapshot) at HEAD, and
 # SONAVI_IN_BUILD_ROOT set when IN-ROOT is "root", scripts/release prints
