@@ -664,6 +664,23 @@ out=$("$tools/sourcesarchive.py" check --top "$repo" --version v1.0.0 "$work/a.t
 [[ "$out" == *"its VERSION does not name v1.0.0"* && "$out" == *"README differs from HEAD's tree"* ]] ||
   fail "check should name VERSION and README: $out"
 
+# --- the package's layers (windows/winbuild/__init__.py's LAYERS, lowest
+# first): each module, imported alone, brings in none after it, and every one
+# is known by its own name ---------------------------------------------------
+for layer in $(/usr/bin/python3 -B -c 'import sys; sys.path.insert(0, sys.argv[1]); import winbuild; print(*winbuild.LAYERS)' "$tools/.."); do
+  out=$(/usr/bin/python3 -B -c 'import importlib, sys
+sys.path.insert(0, sys.argv[1])
+import winbuild
+layer = sys.argv[2]
+importlib.import_module("winbuild." + layer)
+above = winbuild.LAYERS[winbuild.LAYERS.index(layer) + 1:]
+higher = [m for m in above if "winbuild." + m in sys.modules]
+aliased = [k for k, m in sys.modules.items() if (k.startswith("winbuild") or getattr(m, "__name__", "").startswith("winbuild"))
+           and k != getattr(m, "__name__", None)]
+print(" ".join(higher + aliased))' "$tools/.." "$layer" 2>&1) || fail "winbuild.$layer cannot be imported: $out"
+  [ -z "$out" ] || fail "winbuild.$layer brings in a module of a higher layer, or one under another name: $out"
+done
+
 # --- no release from a work tree that differs from HEAD ---------------------------------------
 project=$(cd "$tools/../.." && pwd)
 if [ -d "$project/.git" ]; then
