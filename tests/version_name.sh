@@ -82,15 +82,15 @@ fi
 expect "a worktree of a commit with an annotated v2.0.0" v2.0.0 "$work/wt/scripts/lib/version"
 
 # A sources archive: no git, the VERSION file that scripts/release has
-# windows/sources/sourcesarchive.py write, with the name of the clone.
+# windows/winbuild/sourcesarchive.py write, with the name of the clone.
 mkdir "$work/archive"
 g archive HEAD | tar -x -C "$work/archive"
 for name in v2.0.0 "$snapshot"; do
-    /usr/bin/python3 - "$top/windows/sources" "$work/archive/VERSION" "$name" "$head" <<'PY' || fail "the VERSION file could not be written"
+    /usr/bin/python3 - "$top/windows" "$work/archive/VERSION" "$name" "$head" <<'PY' || fail "the VERSION file could not be written"
 import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the tree
 sys.path.insert(0, sys.argv[1])
-import sourcesarchive
+from winbuild import sourcesarchive
 open(sys.argv[2], "wb").write(sourcesarchive.version_file(sys.argv[3], sys.argv[4], 1))
 PY
     expect "a sources archive of $name" "$name" "$work/archive/scripts/lib/version"

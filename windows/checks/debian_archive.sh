@@ -14,9 +14,10 @@
 # after it, \xNN a byte), "== WANT" (the lines printed, \xNN a byte) and
 # "== STDERR LINE"; @ETC@ in any line is the fake etc's path.
 #
-# Then the private apts of toolchain.py and sourcelock.py, with the real apt
-# on a small signed file: archive, under fake host set-ups: they read none of
-# the host's apt configuration but its proxy and keyrings.
+# Then the private apt (windows/winbuild/apt.py) as toolchain.py and
+# sourcelock.py use it, with the real apt on a small signed file: archive,
+# under fake host set-ups: it reads none of the host's apt configuration but
+# its proxy and keyrings.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tool=$here/../sources/debianarchive.py
@@ -646,11 +647,13 @@ done
 # with the compiler; sourcelock.py's, the source it fetches; and for each the
 # host's settings that its own apt-config dump shows. Paths as MIRROR.
 private_apts() {
-    /usr/bin/python3 -B - "$here/../sources" "$mirror" <<'EOF'
+    /usr/bin/python3 -B - "$here/.." "$mirror" <<'EOF'
 import os, re, sys, tempfile
-tools, mirror = sys.argv[1:]
-sys.path.insert(0, tools)
-import debianarchive, sourcelock, toolchain  # noqa: E402
+windows, mirror = sys.argv[1:]
+sys.path.insert(0, windows)
+from winbuild import archive, fetching  # noqa: E402
+from winbuild.apt import PrivateApt  # noqa: E402
+from winbuild.errors import Stop  # noqa: E402
 
 HOST_KEYS = re.compile(r"(APT::Default-Release|Acquire::https?::Proxy\S*|Acquire::Retries) ", re.I)
 
@@ -663,22 +666,22 @@ def settings(text):
     return ", ".join(line.rstrip(";") for line in text.splitlines() if HOST_KEYS.match(line)) or "none of the host's"
 
 
-sources, _ = debianarchive.archive_sources("bookworm")
-apt = toolchain.PrivateApt(sources, "amd64")
+sources, _ = archive.archive_sources("bookworm")
+apt = PrivateApt(sources, "amd64")
 try:
-    apt.update()
-    chosen = apt.simulate(["gcc-x"])
-    print("toolchain.py:", ", ".join(f"{p} {v}" for p, v in sorted(chosen.items())))
-except sourcelock.Stop as e:
+    fetching.toolchain_lists(apt)
+    chosen, why = apt.simulate(["gcc-x"])
+    print("toolchain.py:", shown(why) if why else ", ".join(f"{p} {v}" for p, v in sorted(chosen.items())))
+except Stop as e:
     print("toolchain.py:", shown(str(e)))
 print("toolchain.py's apt-config:", settings(apt.run("apt-config", "dump").stdout))
 apt.close()
 
-apt = sourcelock.Apt(release="bookworm")
+apt = fetching.source_apt("bookworm")
 with tempfile.TemporaryDirectory() as tmp:
-    why = apt.download("demo", "1.0", tmp)
+    why = fetching.download(apt, "demo", "1.0", tmp)
     print("sourcelock.py:", shown(why) if why else "fetched " + " ".join(sorted(os.listdir(tmp))))
-print("sourcelock.py's apt-config:", settings(apt.run("apt-config", "dump")[1]))
+print("sourcelock.py's apt-config:", settings(apt.run("apt-config", "dump").stdout))
 apt.close()
 EOF
 }

@@ -261,25 +261,26 @@ for f in demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz .complete;
 done
 cmp -s "$fetched/demo_1.0-1.dsc" "$files/demo_1.0-1.dsc" || fail "the cache holds another demo_1.0-1.dsc"
 
-# --- the private list of Apt: debianarchive.py's paragraphs of the release (its
+# --- the private deb-src list: debianarchive.py's paragraphs of the release (its
 # own check, debian_archive.sh, reads hosts' apt set-ups) ------------------
 # Each case: "CASE name|RELEASE|HOST (the host's archive or
 # none)|SONAVI_DEBIAN_MIRROR", then the list wanted, or the line that stops it.
 apt_list() {  # apt_list RELEASE HOST
-  (cd "$tools" && /usr/bin/python3 -B -c 'import os, sys, debianarchive, sourcelock
-release, host = sys.argv[1:]
+  /usr/bin/python3 -B -c 'import sys
+sys.path.insert(0, sys.argv[1])
+from winbuild import archive, fetching
+from winbuild.errors import Stop
+release, host = sys.argv[2:]
 main = ("http://mirror.example/debian/", [("Architectures", "amd64"), ("Signed-By", "/k.gpg"), ("Check-Valid-Until", "no")])
-debianarchive.host_archives = lambda types: (main, None, None) if host == "host" else (None, None, "it names no archive")
-apt = sourcelock.Apt(release=release)
-apt.run = lambda *args, **kwargs: (True, "")
+archive.host_archives = lambda types: (main, None, None) if host == "host" else (None, None, "it names no archive")
 try:
-    apt.update()
-    with open(os.path.join(apt.dir, "sources.list.d", "debian.sources")) as f:
-        print(f.read(), end="")
-except sourcelock.Stop as e:
+    apt = fetching.source_apt(release)
+except Stop as e:
     print(e)
-finally:
-    apt.close()' "$@")
+else:
+    with open(apt.sources_file()) as f:
+        print(f.read(), end="")
+    apt.close()' "$tools/.." "$@"
 }
 check_apt_lists() {
   local name="" release host mirror want="" line got
@@ -424,6 +425,7 @@ tree=$work/tree
 mkdir -p "$tree/scripts" "$tree/windows"
 cp "$tools/../../scripts/update-lock" "$tree/scripts/"
 ln -s "$tools" "$tree/windows/sources"
+ln -s "$tools/../winbuild" "$tree/windows/winbuild"
 cat >"$tree/windows/build.sh" <<'EOF'
 #!/bin/bash
 if [ -n "$FAKE_ROOT_FAILS" ]; then
@@ -458,7 +460,7 @@ the root cannot be made|loud|yes|3|update-lock: could not check (mmdebstrap coul
 CASES
 write_update_lock "$work/update-want"
 diff -r "$work/update-want" "$work/update" >/dev/null || fail "update --check changed the lock"
-diff -r "$work/update-want" "$tree/windows" -x sources -x build.sh >/dev/null || fail "scripts/update-lock --check changed the lock"
+diff -r "$work/update-want" "$tree/windows" -x sources -x winbuild -x build.sh >/dev/null || fail "scripts/update-lock --check changed the lock"
 
 # The toolchain stays: it is the build root's, whatever this machine has.
 out=$(FAKE_APT=serve FAKE_DPKG=4 "$tools/sourcelock.py" update --lock "$work/update/sources.lock" --toolchain "$work/toolchain.txt" --cache "$work/cache" 2>&1) ||
@@ -661,6 +663,23 @@ git -C "$repo" -c user.name=t -c user.email=t@example.org commit -q -am two
 out=$("$tools/sourcesarchive.py" check --top "$repo" --version v1.0.0 "$work/a.tar") && fail "check passed an archive of another commit"
 [[ "$out" == *"its VERSION does not name v1.0.0"* && "$out" == *"README differs from HEAD's tree"* ]] ||
   fail "check should name VERSION and README: $out"
+
+# --- the package's layers (windows/winbuild/__init__.py's LAYERS, lowest
+# first): each module, imported alone, brings in none after it, and every one
+# is known by its own name ---------------------------------------------------
+for layer in $(/usr/bin/python3 -B -c 'import sys; sys.path.insert(0, sys.argv[1]); import winbuild; print(*winbuild.LAYERS)' "$tools/.."); do
+  out=$(/usr/bin/python3 -B -c 'import importlib, sys
+sys.path.insert(0, sys.argv[1])
+import winbuild
+layer = sys.argv[2]
+importlib.import_module("winbuild." + layer)
+above = winbuild.LAYERS[winbuild.LAYERS.index(layer) + 1:]
+higher = [m for m in above if "winbuild." + m in sys.modules]
+aliased = [k for k, m in sys.modules.items() if (k.startswith("winbuild") or getattr(m, "__name__", "").startswith("winbuild"))
+           and k != getattr(m, "__name__", None)]
+print(" ".join(higher + aliased))' "$tools/.." "$layer" 2>&1) || fail "winbuild.$layer cannot be imported: $out"
+  [ -z "$out" ] || fail "winbuild.$layer brings in a module of a higher layer, or one under another name: $out"
+done
 
 # --- no release from a work tree that differs from HEAD ---------------------------------------
 project=$(cd "$tools/../.." && pwd)

@@ -140,8 +140,8 @@ def read_locked_releases(path):
     dependency files beside it, windows/deps/*.sh), "debian-13" say, by
     (source, version): the `releases` that the functions naming a Debian
     package take."""
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "sources"))
-    import sourcelock
+    sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    from winbuild import lockfile as sourcelock
     try:
         entries = sourcelock.read_lock(path)
     except sourcelock.Stop as e:

@@ -1,0 +1,24 @@
+# SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
+# SPDX-License-Identifier: MIT
+"""The Windows build's Python: the lock, Debian's archive, one private apt,
+fetching the locked files, moving the lock forward, the sources archive, and
+the command lines of windows/sources/.
+
+Its modules are layers, lowest first (LAYERS): each imports only modules
+before it in that list, never one after, so there is no cycle and the lock
+can be read without apt. The command-line tools that bash and the tests call
+are the thin scripts of windows/sources/.
+
+  errors          Stop: what stops a command, in one line
+  lockfile        windows/sources.lock and the LOCK here-documents of
+                  windows/deps/*.sh, read and written through python3-debian
+  archive         Debian's archive as this machine's apt names it, and the
+                  isolated set-up of a private apt
+  apt             PrivateApt: apt-get and apt-cache on an archive of their own
+  fetching        the locked sources and the toolchain's .debs to hand
+  updates         scripts/update-lock: checking and moving the lock forward
+  sourcesarchive  the sources archive beside each release
+  commands        the command lines of windows/sources/*.py
+"""
+
+LAYERS = ["errors", "lockfile", "archive", "apt", "fetching", "updates", "sourcesarchive", "commands"]
