@@ -70,7 +70,7 @@ EOF
 
 # section VERSION: what changelog.section gives, or "stops: LINE".
 section() {
-    python3 - "$top/scripts/lib" "$work/CHANGELOG.md" "$1" <<'EOF'
+    /usr/bin/python3 - "$top/scripts/lib" "$work/CHANGELOG.md" "$1" <<'EOF'
 import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, sys.argv[1])
@@ -139,10 +139,11 @@ CASES
 # root's entry, and a build record of the committed tree.
 repo=$work/repo
 g() { git -C "$repo" -c user.name=t -c user.email=t@example.org -c commit.gpgsign=false -c tag.gpgsign=false "$@"; }
-mkdir -p "$repo/scripts/lib" "$repo/windows/sources"
+mkdir -p "$repo/scripts/lib" "$repo/windows/sources" "$repo/windows/winbuild"
 cp "$top/scripts/release" "$repo/scripts/"
 cp "$top/scripts/lib/version" "$top/scripts/lib/changelog.py" "$repo/scripts/lib/"
 cp "$top/windows/sources/"*.py "$repo/windows/sources/"
+cp "$top/windows/winbuild/"*.py "$repo/windows/winbuild/"
 mkdir -p "$repo/data"
 cp "$top/.gitignore" "$top/LICENSE" "$repo/"
 cp "$top/data/LIESMICH.txt" "$repo/data/"
@@ -167,7 +168,7 @@ entries() {
     local version=$1 got want
     shift
     want="$*"
-    got=$(python3 - "$repo/scripts/release" "$version" "$work/notes.txt" <<'EOF2'
+    got=$(/usr/bin/python3 - "$repo/scripts/release" "$version" "$work/notes.txt" <<'EOF2'
 import runpy, sys
 release = runpy.run_path(sys.argv[1], run_name="release_under_test")
 entries = release["archive_entries"](sys.argv[2], b"MZ", b"{}", release["release_notes"](sys.argv[2]))
