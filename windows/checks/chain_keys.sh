@@ -184,4 +184,19 @@ files=$(cd "$windows/deps" && ls -- *.sh | sed 's/\.sh$//' | sort)
 [ "$names" = "$files" ] || fail "windows/deps/ holds $(echo $files), the build order names $(echo $names)"
 out=$(/usr/bin/python3 "$windows/checks/imageformats/expected.py" plugins 2>&1) || fail "expected.py plugins: $out"
 
+# The Python checks see each value as the build does, whatever bytes it holds
+# (deps.py reads the files through deps.sh dump).
+tree
+first=$(bash "$windows/steps/deps.sh" names | head -n 1)
+echo "notice_texts+=(\$'two\\nlines\\tand a tab' '' 'a\\\\0b')" >>"$work/tree/windows/deps/$first.sh"
+out=$(/usr/bin/python3 - "$work/tree/windows/steps" "$first" <<'PY' 2>&1
+import sys
+sys.path.insert(0, sys.argv[1])
+import deps
+got = deps.load()[sys.argv[2]].get("notice_texts")[-3:]
+print("same" if got == ["two\nlines\tand a tab", "", "a\\\\0b"] else repr(got))
+PY
+) || true
+[ "$out" = same ] || fail "a value with a newline, a tab, backslashes, an empty one: deps.py read $out"
+
 [ "$failures" -eq 0 ] || { echo "chain_keys: $failures failed"; exit 1; }

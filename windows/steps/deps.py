@@ -109,7 +109,10 @@ def load(wanted=None):
 
 def _load(wanted):
     fields = {n: {} for n in wanted}
-    for line in _run("dump", *wanted).splitlines():
-        name, field, value = line.split("\t", 2)
+    # Records of three NUL-ended strings: NAME, FIELD, VALUE.
+    words = _run("dump", *wanted).split("\0")
+    if words.pop() != "" or len(words) % 3:
+        raise SystemExit(f"{READER} dump printed what is not NAME, FIELD, VALUE records")
+    for name, field, value in zip(words[0::3], words[1::3], words[2::3]):
         fields[name].setdefault(field, []).append(value)
     return {n: Dependency(n, fields[n]) for n in wanted}

@@ -6,9 +6,11 @@
 # checks and the notices run it as a command (deps.py):
 #
 #   windows/steps/deps.sh names          the dependencies, in build order
-#   windows/steps/deps.sh dump NAME...   each field of each, as lines
-#                                        NAME<TAB>FIELD<TAB>VALUE (one per
-#                                        word of an array)
+#   windows/steps/deps.sh dump NAME...   each field of each, as records
+#                                        NAME, FIELD, VALUE (one per word of
+#                                        an array), each of the three ended
+#                                        by a NUL byte: a value may hold any
+#                                        other byte, a newline too
 #   windows/steps/deps.sh image-format-interface
 #                                        the interface of Qt's image-format
 #                                        plugins (flags.sh)
@@ -105,7 +107,7 @@ dep_print() {  # NAME FIELD...
   shift
   for f in "$@"; do
     local -n values=$f
-    for v in "${values[@]}"; do printf '%s\t%s\t%s\n' "$name" "$f" "$v"; done
+    for v in "${values[@]}"; do printf '%s\0%s\0%s\0' "$name" "$f" "$v"; done
     unset -n values
   done
 }
