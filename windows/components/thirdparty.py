@@ -33,16 +33,49 @@ from debian.debian_support import Version
 PROGRAM = "Sonavi-Voreinstellungen.exe"
 SOURCES_ARCHIVE = "Sonavi-Voreinstellungen-<version>-sources.tar"
 
-# Installed Debian packages whose files every build of the executable links:
-# the C runtime and winpthreads, libgcc, libssp (the stack protector's
-# runtime), libstdc++. zlib is added when Qt uses the system's.
-TOOLCHAIN_PACKAGES = [
-    "mingw-w64-x86-64-dev",
-    "gcc-mingw-w64-x86-64-posix",
-    "g++-mingw-w64-x86-64-posix",
-]
-ZLIB_PACKAGE = "libz-mingw-w64-dev"
-ZLIB_SOURCE = "libz-mingw-w64"
+TOOLCHAIN_LIST = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                              "packages-toolchain.txt")
+
+
+def read_toolchain(path=TOOLCHAIN_LIST):
+    """The toolchain's packages whose files the executable links, as
+    packages-toolchain.txt marks them: [(package, {word: value})] in its
+    order, the words after the name (linked or zlib, source=, notice-only=,
+    notice-skip=)."""
+    found = []
+    for line in read(path).splitlines():
+        words = line.split()
+        if not words or words[0].startswith("#"):
+            continue
+        facts = dict(w.partition("=")[::2] for w in words[1:])
+        if "linked" in facts or "zlib" in facts:
+            found.append((words[0], facts))
+    return found
+
+
+TOOLCHAIN = None
+
+
+def toolchain():
+    global TOOLCHAIN
+    if TOOLCHAIN is None:
+        TOOLCHAIN = read_toolchain()
+        zlib = [(p, f) for p, f in TOOLCHAIN if "zlib" in f]
+        if len(zlib) != 1 or not zlib[0][1].get("source"):
+            die(f"{TOOLCHAIN_LIST} marks {len(zlib)} packages as zlib, with its source; it marks one")
+    return TOOLCHAIN
+
+
+def toolchain_packages():
+    """Installed Debian packages whose files every build of the executable
+    links (the C runtime and winpthreads, libgcc, libssp, libstdc++)."""
+    return [p for p, facts in toolchain() if "linked" in facts]
+
+
+def zlib_package():
+    """The package of the zlib linked when Qt uses the system's, and its source."""
+    package, facts = next((p, f) for p, f in toolchain() if "zlib" in f)
+    return package, facts["source"]
 
 COMMON_LICENSES = "/usr/share/common-licenses"
 
@@ -674,21 +707,18 @@ def own_patch(path):
 # Which parts of a Debian source end up in the program: the library itself,
 # not its tools, tests, contributed extras or Debian's packaging. The chain's
 # dependencies say so in their files (notice_only, notice_skip); the
-# toolchain's packages here.
-TOOLCHAIN_FILES = {
-    "libz-mingw-w64": ((), ("contrib/",)),
-    # The C runtime and winpthreads; not the profiling runtime (only with
-    # -pg), the tools, the test programs, nor the headers' Windows API
-    # declarations.
-    "mingw-w64": (("mingw-w64-crt/", "mingw-w64-libraries/winpthreads/"),
-                  ("mingw-w64-crt/profile/", "mingw-w64-crt/testcases/",
-                   "mingw-w64-libraries/winpthreads/tests_pthread/")),
-}
+# toolchain's packages in packages-toolchain.txt (notice-only=, notice-skip=).
+def toolchain_files(source):
+    for _, facts in toolchain():
+        if facts.get("source") == source and ("notice-only" in facts or "notice-skip" in facts):
+            return tuple(w for w in facts.get("notice-only", "").split(",") if w), \
+                tuple(w for w in facts.get("notice-skip", "").split(",") if w)
+    return None
 
 
 def wanted_files(source):
     skip_everywhere = ("debian/",)
-    include, exclude = TOOLCHAIN_FILES.get(source) or (
+    include, exclude = toolchain_files(source) or (
         tuple(dependency_field(source, "notice_only")), tuple(dependency_field(source, "notice_skip")))
 
     def wanted(pattern):
@@ -1096,7 +1126,7 @@ def qt_parts(components, qtbase_plugins, if_plugins, conditions):
     """Qt's libraries and the plugins linked, as parts of their module, with
     what each one links."""
     ids = {c["id"] for c in components}
-    zlib = "qtbase:zlib" if conditions["zlib"] else f"debian:{ZLIB_SOURCE}"
+    zlib = "qtbase:zlib" if conditions["zlib"] else f"debian:{zlib_package()[1]}"
     runtime = [i for i in ("debian:mingw-w64", "debian:gcc-mingw-w64") if i in ids]
     bundled = {}
     for c in components:
@@ -1131,7 +1161,7 @@ def component_list(components, parts, conditions):
     """The components as JSON: the same list the notices are rendered from,
     with what the bill of materials needs of each."""
     ids = {c["id"] for c in components}
-    zlib = "qtbase:zlib" if conditions["zlib"] else f"debian:{ZLIB_SOURCE}"
+    zlib = "qtbase:zlib" if conditions["zlib"] else f"debian:{zlib_package()[1]}"
     # What the chain's libraries link, as their files say (needs).
     extra_depends = {f"debian:{d.locked().name}": [zlib] for d in deps.load().values()
                      if "zlib" in d.get("needs")}
@@ -1262,9 +1292,9 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
     components += [debian_source_component(d, releases, system.get(source))
                    for source, d in sorted(debian_sources.items())]
 
-    packages = list(TOOLCHAIN_PACKAGES)
+    packages = toolchain_packages()
     if not conditions["zlib"]:
-        packages.insert(0, ZLIB_PACKAGE)
+        packages.insert(0, zlib_package()[0])
     packages += [p for p in debian_packages if p not in packages]
     components += debian_package_components(packages, releases)
 
