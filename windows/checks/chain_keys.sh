@@ -259,4 +259,29 @@ PY
 ) || true
 [ "$out" = same ] || fail "a value with a newline, a tab, backslashes, an empty one: deps.py read $out"
 
+# A dependency made from the template: it sets every field, its least LOCK
+# paragraph is read, and the chain takes it as a stage of its own, after the
+# first and before the rest.
+template=$windows/deps/TEMPLATE.sh.in
+for field in $(source "$windows/steps/deps.sh" && echo "${DEP_FIELDS[@]}"); do
+  grep -q "^$field=" "$template" || fail "the template does not set $field"
+done
+tree
+sed 's/@NAME@/added/g; s/@SOURCE@/added-source/g' "$template" >"$work/tree/windows/deps/added.sh"
+sed -i -E "s/^(DEPS_ORDER=\($first) /\1 added /" "$work/tree/windows/steps/deps.sh"
+got=$(keys "$work/tree" 2>&1) || fail "a dependency made from the template: $got"
+[ "$(awk '{print $1}' <<<"$got" | tr '\n' ' ')" = "$first added $(bash "$windows/steps/deps.sh" names | sed 1d | tr '\n' ' ')" ] ||
+  fail "a dependency made from the template, after $first: the stages are $(awk '{print $1}' <<<"$got" | tr '\n' ' ')"
+while read -r dep key; do
+  old=$(awk -v d="$dep" '$1 == d {print $2}' <<<"$base")
+  if [ "$dep" = "$first" ]; then
+    [ "$key" = "$old" ] || fail "a dependency made from the template: the stage of $first, before it, is built anew"
+  else
+    [ "$key" != "$old" ] || fail "a dependency made from the template: the stage of $dep is reused"
+  fi
+done <<<"$got"
+out=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import deps; print(deps.load()["added"].locked().name)' \
+  "$work/tree/windows/steps" 2>&1) || true
+[ "$out" = added-source ] || fail "a dependency made from the template: its lock reads as $out"
+
 [ "$failures" -eq 0 ] || { echo "chain_keys: $failures failed"; exit 1; }
