@@ -259,6 +259,24 @@ PY
 ) || true
 [ "$out" = same ] || fail "a value with a newline, a tab, backslashes, an empty one: deps.py read $out"
 
+# A plugin listed whose library's dependency is not in the build order: one
+# line says which, where the Python checks read the plugins' links.
+tree
+read -r linked_module linked_dep < <(/usr/bin/python3 - "$windows/steps" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import deps
+print(next(f"{d.name} {c.stands_in}" for d in deps.load().values() for c in d.copies()
+           if c.plugin in d.plugins() and c.stands_in and not c.system))
+PY
+)
+sed -i -E "s/^(DEPS_ORDER=\(.*) $linked_dep([ )])/\1\2/" "$work/tree/windows/steps/deps.sh"
+rc=0
+out=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import deps; deps.plugin_links()' \
+  "$work/tree/windows/steps" 2>&1) || rc=$?
+want="windows/deps/$linked_module.sh names the dependency $linked_dep, which is not in DEPS_ORDER (windows/steps/deps.sh)"
+[ "$rc" -ne 0 ] && [ "$out" = "$want" ] || fail "$linked_dep out of the build order: wanted one line \"$want\", got (status $rc): $out"
+
 # A dependency made from the template: it sets every field, its least LOCK
 # paragraph is read, and the chain takes it as a stage of its own, after the
 # first and before the rest.
