@@ -7,12 +7,46 @@
 # notice of a Qt helper library, of third-party code compiled into Qt Core, of
 # a library built from Debian's source (also those Qt links instead of its own
 # copies) or of a Debian package's runtime is missing; and it fails on code in
-# a Qt library that no rule attributes.
+# a Qt library that no rule attributes. The Qt helper archives, the libraries
+# of the chain and the plugins that link one are those the dependency files
+# (windows/deps/) give, read as the check reads them.
 # Usage: check_notices.sh CHECK_NOTICES_SCRIPT
 set -euo pipefail
 check=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# What the dependency files give, a line each: "qt NAME" (the dependency Qt's
+# configure builds), "helper ARCHIVE ID" (the archive Qt makes of a bundled
+# copy), "library ARCHIVE ID" (a library of the chain), "plugin ARCHIVE
+# MODULE LIBRARY-ARCHIVE ID" (a plugin that links a library of the chain).
+facts=$(/usr/bin/python3 - "$(dirname "$check")/../steps" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import deps
+qt = deps.qtbase()
+print("qt", qt.name)
+for c in qt.copies():
+    if c.archive and c.ids:
+        print("helper", c.archive, f"{qt.name}:{c.ids[0]}")
+for d in deps.libraries():
+    if d.get("libraries"):
+        print("library", d.get("libraries")[0], f"debian:{d.locked().name}")
+for m in deps.with_builder("qt-module"):
+    archives = {p: facts[0] for p, facts in m.plugin_rows().items()}
+    for c in m.copies():
+        if c.plugin in archives and c.stands_in:
+            d = deps.named(c.stands_in, m)
+            print("plugin", archives[c.plugin], m.name, d.get("libraries")[0], f"debian:{d.locked().name}")
+PY
+)
+QT=$(awk '$1 == "qt" {print $2}' <<<"$facts")
+helper_ids=$(awk '$1 == "helper" {print $3}' <<<"$facts")
+library_ids=$(awk '$1 == "library" {print $3}' <<<"$facts")
+plugin_ids=$(awk '$1 == "plugin" {print $3, $5}' <<<"$facts")
+for what in QT helper_ids library_ids plugin_ids; do
+    [[ -n ${!what} ]] || { echo "FAIL: the dependency files give no $what"; exit 1; }
+done
 
 cc=x86_64-w64-mingw32-gcc-posix
 libgcc=$($cc -print-libgcc-file-name)
@@ -34,20 +68,18 @@ $qt/lib/libQt5Core.a(qlocale_tools.o)
                               $qt/lib/libQt5Core.a(qlocale.o) (qt_doubleToAscii(double, QLocaleData::DoubleForm, int, char*, int, bool&, int&))
 $qt/lib/libQt5Core.a(bignum-dtoa.o)
                               $qt/lib/libQt5Core.a(qlocale_tools.o) (double_conversion::BignumDtoa(double, double_conversion::BignumDtoaMode, int, double_conversion::Vector<char>, int*, int*))
-$qt/lib/libqtpcre2.a(pcre2_compile.o)
-                              $qt/lib/libQt5Core.a(qregularexpression.o) (pcre2_compile_16)
-$qt/plugins/imageformats/libqtiff.a(qtiffhandler.o)
-                              $obj/../Sonavi-Voreinstellungen_plugin_import.cpp.obj (qt_static_plugin_QTiffPlugin())
-/cache/deps/lib/libtiff.a(tif_open.o)
-                              $qt/plugins/imageformats/libqtiff.a(qtiffhandler.o) (TIFFClientOpen)
-/cache/deps/lib/libpng16.a(png.c.obj)
-                              $qt/lib/libQt5Gui.a(qpnghandler.o) (png_create_read_struct)
-/cache/deps/lib/libjpeg.a(jdapimin.c.obj)
-                              $qt/plugins/imageformats/libqjpeg.a(qjpeghandler.o) (jpeg_CreateDecompress)
-/cache/deps/lib/libpcre2-16.a(pcre2_match.c.obj)
-                              $qt/lib/libQt5Core.a(qregularexpression.o) (pcre2_match_16)
-/cache/deps/lib/libdouble-conversion.a(strtod.cc.obj)
-                              $qt/lib/libQt5Core.a(qlocale_tools.o) (double_conversion::Strtod(double_conversion::Vector<char const>, int))
+$(while read -r kind archive module library _; do
+    case $kind in
+        helper) printf '%s\n%30s%s\n' "$qt/lib/$archive(helper.o)" "" "$qt/lib/libQt5Core.a(qlocale.o) (helper)" ;;
+        library) printf '%s\n%30s%s\n' "/cache/deps/lib/$archive(part.c.obj)" "" "$qt/lib/libQt5Core.a(qlocale.o) (part)" ;;
+        plugin)
+            name=${archive#q}
+            printf '%s\n%30s%s\n' "$qt/plugins/imageformats/lib$archive.a(q${name}handler.o)" "" \
+                "$obj/../Sonavi-Voreinstellungen_plugin_import.cpp.obj (qt_static_plugin_Q${name}Plugin())"
+            printf '%s\n%30s%s\n' "/cache/deps/lib/$library(linked.c.obj)" "" \
+                "$qt/plugins/imageformats/lib$archive.a(q${name}handler.o) (linked)" ;;
+    esac
+done <<<"$facts")
 $libmingw32(lib64_libmingw32_a-gccmain.o)
                               $crt2 (__main)
 $libgcc(_chkstk_ms.o)
@@ -74,9 +106,8 @@ LOAD dll stuff
 MAP
 }
 
-ids="qtbase qtbase:unicode-cldr qtbase:freebsd qtbase:doubleconversion qtbase:pcre2
-qtimageformats debian:tiff debian:mingw-w64 debian:gcc-mingw-w64
-debian:libpng1.6 debian:libjpeg-turbo debian:pcre2 debian:double-conversion"
+ids="$QT $QT:unicode-cldr $QT:freebsd $QT:doubleconversion $helper_ids $plugin_ids
+debian:mingw-w64 debian:gcc-mingw-w64 $library_ids"
 notices() {
     local id
     for id in $ids; do
@@ -122,8 +153,7 @@ if ! out=$("$check" "$work/map" "$work/notices" "$work/components.json" 2>&1); t
     failed=1
 fi
 
-for id in qtbase:pcre2 qtbase:doubleconversion debian:tiff debian:mingw-w64 \
-    debian:libpng1.6 debian:libjpeg-turbo debian:pcre2 debian:double-conversion; do
+for id in $helper_ids $QT:doubleconversion $plugin_ids debian:mingw-w64 $library_ids; do
     notices "$id" >"$work/notices"
     expect_fail "the notice for $id is missing" "$id"
     expect_fail "the notice for $id is missing, the list complete" "notices lacks a notice for $id" \
@@ -133,7 +163,8 @@ done
 # The same component missing from the list only, then from both: one line
 # names it, and each file that lacks it.
 notices >"$work/notices"
-for id in qtbase:pcre2 debian:tiff qtimageformats; do
+read -r module linked < <(awk '$1 == "plugin" {print $3, $5; exit}' <<<"$facts")
+for id in $(head -n 1 <<<"$helper_ids") "$linked" "$module"; do
     components "$id" >"$work/components.json"
     expect_fail "the list lacks $id" "components.json lacks an entry for $id" "$work/components.json"
     notices "$id" >"$work/notices"

@@ -33,16 +33,49 @@ from debian.debian_support import Version
 PROGRAM = "Sonavi-Voreinstellungen.exe"
 SOURCES_ARCHIVE = "Sonavi-Voreinstellungen-<version>-sources.tar"
 
-# Installed Debian packages whose files every build of the executable links:
-# the C runtime and winpthreads, libgcc, libssp (the stack protector's
-# runtime), libstdc++. zlib is added when Qt uses the system's.
-TOOLCHAIN_PACKAGES = [
-    "mingw-w64-x86-64-dev",
-    "gcc-mingw-w64-x86-64-posix",
-    "g++-mingw-w64-x86-64-posix",
-]
-ZLIB_PACKAGE = "libz-mingw-w64-dev"
-ZLIB_SOURCE = "libz-mingw-w64"
+TOOLCHAIN_LIST = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                              "packages-toolchain.txt")
+
+
+def read_toolchain(path=TOOLCHAIN_LIST):
+    """The toolchain's packages whose files the executable links, as
+    packages-toolchain.txt marks them: [(package, {word: value})] in its
+    order, the words after the name (linked or zlib, source=, notice-only=,
+    notice-skip=)."""
+    found = []
+    for line in read(path).splitlines():
+        words = line.split()
+        if not words or words[0].startswith("#"):
+            continue
+        facts = dict(w.partition("=")[::2] for w in words[1:])
+        if "linked" in facts or "zlib" in facts:
+            found.append((words[0], facts))
+    return found
+
+
+TOOLCHAIN = None
+
+
+def toolchain():
+    global TOOLCHAIN
+    if TOOLCHAIN is None:
+        TOOLCHAIN = read_toolchain()
+        zlib = [(p, f) for p, f in TOOLCHAIN if "zlib" in f]
+        if len(zlib) != 1 or not zlib[0][1].get("source"):
+            die(f"{TOOLCHAIN_LIST} marks {len(zlib)} packages as zlib, with its source; it marks one")
+    return TOOLCHAIN
+
+
+def toolchain_packages():
+    """Installed Debian packages whose files every build of the executable
+    links (the C runtime and winpthreads, libgcc, libssp, libstdc++)."""
+    return [p for p, facts in toolchain() if "linked" in facts]
+
+
+def zlib_package():
+    """The package of the zlib linked when Qt uses the system's, and its source."""
+    package, facts = next((p, f) for p, f in toolchain() if "zlib" in f)
+    return package, facts["source"]
 
 COMMON_LICENSES = "/usr/share/common-licenses"
 
@@ -53,24 +86,24 @@ COMMON_LICENSES = "/usr/share/common-licenses"
 DEBIAN = {"name": "Debian", "url": "https://www.debian.org"}
 QT_COMPANY = {"name": "The Qt Company Ltd.", "url": "https://www.qt.io"}
 
-# Code bundled with Qt that has an upstream release under this name; a generic
-# package URL names it only where Qt records a plain release version.
-UPSTREAM_NAMES = {
-    "pcre2": "pcre2", "harfbuzz-ng": "harfbuzz", "libpng": "libpng",
-    "libjpeg": "libjpeg-turbo", "doubleconversion": "double-conversion",
-    "zlib": "zlib", "freetype": "freetype", "md4c": "md4c",
-}
+# Code bundled with Qt that has an upstream release under this name (the
+# copies of qtbase's file, bundled: the first Id of each, its library's name
+# in lower case); a generic package URL names it only where Qt records a
+# plain release version.
+def upstream_names():
+    return {c.ids[0]: c.library.lower() for c in deps.qtbase().copies() if c.ids}
 
-# The Qt library or plugin that compiles each piece of bundled code; the rest
-# is in Qt Core, the old HarfBuzz shaper too (corelib/text/text.pri).
-BUNDLED_IN = {
-    **dict.fromkeys(["harfbuzz-ng", "grayraster", "smooth-scaling-algorithm",
-                     "webgradients", "xserverhelper", "aglfn", "icc-sRGB-color-profile",
-                     "libpng", "md4c", "freetype", "freetype-zlib", "freetype-bdf",
-                     "freetype-pcf", "opengl-headers", "opengl-es2-headers",
-                     "vulkan-xml-spec", "VulkanMemoryAllocator"], "Qt5Gui"),
-    "libjpeg": "qjpeg",
-}
+
+# The Qt library or plugin that compiles each piece of bundled code: the
+# copies as qtbase's file says (bundled, in=), Qt's own third-party code
+# here; the rest is in Qt Core, the old HarfBuzz shaper too
+# (corelib/text/text.pri).
+def bundled_in():
+    found = dict.fromkeys(["grayraster", "smooth-scaling-algorithm", "webgradients", "xserverhelper",
+                           "aglfn", "icc-sRGB-color-profile", "opengl-headers", "opengl-es2-headers",
+                           "vulkan-xml-spec", "VulkanMemoryAllocator"], "Qt5Gui")
+    found.update({i: c.linked_by for c in deps.qtbase().copies() for i in c.ids})
+    return found
 
 # SPDX identifiers that the license names of the sources map to. Debian's
 # copyright files and Qt's attributions use a few names of their own.
@@ -298,11 +331,15 @@ def load_attributions(json_path):
 
 def qtbase_conditions(cfg):
     """For each attribution Id of qtbase: is its code in a Windows build of
-    Core, Gui, Widgets and their plugins with this configuration?"""
+    Core, Gui, Widgets and their plugins with this configuration? The copies
+    of libraries as qtbase's file says (bundled), the rest here."""
     f = cfg.on
-    bundled = lambda lib: f(lib) and not f("system-" + lib)
     never = False  # other platforms, or modules this program does not link
+    copies = {i: c.compiled(f) for c in deps.qtbase().copies() for i in c.ids}
+    # PCRE2's just-in-time compiler, only while the copy is compiled with it.
+    copies["pcre2-sljit"] = copies.get("pcre2-sljit", False) and "-DPCRE2_DISABLE_JIT" not in cfg.cflags
     return {
+        **copies,
         # Compiled into Qt Core unconditionally (qlocale_tools.cpp,
         # qcryptographichash.cpp, qcborcommon.cpp, corelib/text/text.pri).
         "freebsd": True, "sha1": True, "md4": True, "md5": True,
@@ -314,18 +351,7 @@ def qtbase_conditions(cfg):
         "grayraster": True, "smooth-scaling-algorithm": True,
         "webgradients": True, "xserverhelper": True, "aglfn": True,
         "icc-sRGB-color-profile": True,
-        "doubleconversion": bundled("doubleconversion"),
         "easing": f("easingcurve"),
-        "pcre2": f("regularexpression") and not f("system-pcre2"),
-        "pcre2-sljit": f("regularexpression") and not f("system-pcre2")
-        and "-DPCRE2_DISABLE_JIT" not in cfg.cflags,
-        "harfbuzz-ng": bundled("harfbuzz"),
-        "libpng": bundled("png"),
-        "libjpeg": bundled("jpeg"),
-        "zlib": not f("system-zlib"),
-        "freetype": bundled("freetype"), "freetype-zlib": bundled("freetype"),
-        "freetype-bdf": bundled("freetype"), "freetype-pcf": bundled("freetype"),
-        "md4c": f("textmarkdownreader") and not f("system-textmarkdownreader"),
         "psl": f("topleveldomain"),
         "qtsciicodec": f("codecs"),
         "qbig5codecs": f("big_codecs") and not f("icu"),
@@ -350,14 +376,15 @@ def qtbase_conditions(cfg):
 
 def system_libraries(cfg):
     """{Debian source package: the Qt library or plugin that links it} for the
-    libraries this Qt takes from the system instead of its own copy, as the
-    dependencies' files say (qt_system: the feature that says so, the one
-    without which nothing uses the library, and who links it)."""
+    libraries this Qt takes from the system instead of its own copy, as
+    qtbase's file says (bundled: the feature without which nothing uses the
+    copy, the one that takes the system's, who links it, and the dependency
+    that stands in for it)."""
     found = {}
-    for d in deps.load().values():
-        for feature, needs, by in d.rows("qt_system"):
-            if cfg.on(needs) and cfg.on(feature):
-                found[d.locked().name] = by
+    qt = deps.qtbase()
+    for c in qt.copies():
+        if c.stands_in and c.system and (not c.uses or cfg.on(c.uses)) and cfg.on(c.system):
+            found[deps.named(c.stands_in, qt).locked().name] = c.linked_by
     return found
 
 
@@ -409,8 +436,9 @@ def attribution_component(entry, module, module_label):
         raw = entry.get("License") or "see below"
     spdx, refs = spdx_expression(raw, {}, "\n".join(body for _, body in texts))
     purl = None
-    if entry["Id"] in UPSTREAM_NAMES and re.fullmatch(r"\d+(\.\d+)+", version):
-        purl = f"pkg:generic/{UPSTREAM_NAMES[entry['Id']]}@{version}"
+    upstream = upstream_names()
+    if entry["Id"] in upstream and re.fullmatch(r"\d+(\.\d+)+", version):
+        purl = f"pkg:generic/{upstream[entry['Id']]}@{version}"
     return {
         "id": f"{module}:{entry['Id']}",
         "name": entry.get("Name", entry["Id"]),
@@ -424,7 +452,7 @@ def attribution_component(entry, module, module_label):
         "upstream_version": version or None,
         "purl": purl,
         "homepage": entry.get("Homepage") or None,
-        "linked_by": BUNDLED_IN.get(entry["Id"], "Qt5Core") if module == "qtbase" else None,
+        "linked_by": bundled_in().get(entry["Id"], "Qt5Core") if module == "qtbase" else None,
     }
 
 
@@ -679,21 +707,18 @@ def own_patch(path):
 # Which parts of a Debian source end up in the program: the library itself,
 # not its tools, tests, contributed extras or Debian's packaging. The chain's
 # dependencies say so in their files (notice_only, notice_skip); the
-# toolchain's packages here.
-TOOLCHAIN_FILES = {
-    "libz-mingw-w64": ((), ("contrib/",)),
-    # The C runtime and winpthreads; not the profiling runtime (only with
-    # -pg), the tools, the test programs, nor the headers' Windows API
-    # declarations.
-    "mingw-w64": (("mingw-w64-crt/", "mingw-w64-libraries/winpthreads/"),
-                  ("mingw-w64-crt/profile/", "mingw-w64-crt/testcases/",
-                   "mingw-w64-libraries/winpthreads/tests_pthread/")),
-}
+# toolchain's packages in packages-toolchain.txt (notice-only=, notice-skip=).
+def toolchain_files(source):
+    for _, facts in toolchain():
+        if facts.get("source") == source and ("notice-only" in facts or "notice-skip" in facts):
+            return tuple(w for w in facts.get("notice-only", "").split(",") if w), \
+                tuple(w for w in facts.get("notice-skip", "").split(",") if w)
+    return None
 
 
 def wanted_files(source):
     skip_everywhere = ("debian/",)
-    include, exclude = TOOLCHAIN_FILES.get(source) or (
+    include, exclude = toolchain_files(source) or (
         tuple(dependency_field(source, "notice_only")), tuple(dependency_field(source, "notice_skip")))
 
     def wanted(pattern):
@@ -1073,7 +1098,7 @@ def relink_section(components, numbers):
         "source file the build used: " + "; ".join(built) + ", and the changes in "
         "windows/patches/. Run on Debian 12 in it, scripts/build-windows builds the same "
         "executable again without network: a static Qt with the configure options written in "
-        "windows/deps/qtbase.sh, and the program linked against it. The compiler's runtime, "
+        f"windows/deps/{deps.qtbase().name}.sh, and the program linked against it. The compiler's runtime, "
         "mingw-w64's and zlib come from Debian's binary packages at the versions that "
         "windows/sources.lock in that archive names; Debian publishes their sources.",
         "To use a changed Qt, change its source, for example by adding a patch to "
@@ -1101,7 +1126,7 @@ def qt_parts(components, qtbase_plugins, if_plugins, conditions):
     """Qt's libraries and the plugins linked, as parts of their module, with
     what each one links."""
     ids = {c["id"] for c in components}
-    zlib = "qtbase:zlib" if conditions["zlib"] else f"debian:{ZLIB_SOURCE}"
+    zlib = "qtbase:zlib" if conditions["zlib"] else f"debian:{zlib_package()[1]}"
     runtime = [i for i in ("debian:mingw-w64", "debian:gcc-mingw-w64") if i in ids]
     bundled = {}
     for c in components:
@@ -1136,7 +1161,7 @@ def component_list(components, parts, conditions):
     """The components as JSON: the same list the notices are rendered from,
     with what the bill of materials needs of each."""
     ids = {c["id"] for c in components}
-    zlib = "qtbase:zlib" if conditions["zlib"] else f"debian:{ZLIB_SOURCE}"
+    zlib = "qtbase:zlib" if conditions["zlib"] else f"debian:{zlib_package()[1]}"
     # What the chain's libraries link, as their files say (needs).
     extra_depends = {f"debian:{d.locked().name}": [zlib] for d in deps.load().values()
                      if "zlib" in d.get("needs")}
@@ -1248,15 +1273,16 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
     if if_plugins:
         components.append(qtimageformats_component(qtimageformats_src, if_plugins, releases,
                                                    qtimageformats_tarball))
-        # The tiff and webp plugins carry a copy of their library or link the
-        # system's (here: one built from Debian's source).
-        for plugin, lib, source in deps.plugin_links():
+        # The plugins that link a library of the chain carry the module's copy
+        # of it or link the system's (here: one built from Debian's source).
+        for plugin, folder, source in deps.plugin_links():
             if plugin not in if_plugins:
                 continue
-            pri = os.path.join(qtimageformats_src, "src", "3rdparty", f"{lib}.pri")
+            lib = os.path.basename(folder)
+            pri = os.path.join(qtimageformats_src, f"{folder}.pri")
             if pri_sources(pri) & set(archive_members(plugins[plugin])):
-                for entry in load_attributions(os.path.join(qtimageformats_src, "src", "3rdparty",
-                                                            lib, "qt_attribution.json")):
+                for entry in load_attributions(os.path.join(qtimageformats_src, folder,
+                                                            "qt_attribution.json")):
                     entry["_root"] = qtimageformats_src
                     third.append(attribution_component(entry, "qtimageformats", "qtimageformats"))
             elif source not in debian_sources:
@@ -1266,9 +1292,9 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
     components += [debian_source_component(d, releases, system.get(source))
                    for source, d in sorted(debian_sources.items())]
 
-    packages = list(TOOLCHAIN_PACKAGES)
+    packages = toolchain_packages()
     if not conditions["zlib"]:
-        packages.insert(0, ZLIB_PACKAGE)
+        packages.insert(0, zlib_package()[0])
     packages += [p for p in debian_packages if p not in packages]
     components += debian_package_components(packages, releases)
 

@@ -24,6 +24,3 @@ patches=(double-conversion-ascii-tolower.patch)
 options=(-DBUILD_TESTING=OFF)
 
 libraries=(libdouble-conversion.a)
-# Qt takes it instead of its own copy while its configuration has the first
-# feature (and the second, without which nothing uses it); the third links it.
-qt_system=("system-doubleconversion doubleconversion Qt5Core")

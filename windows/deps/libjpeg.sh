@@ -28,9 +28,6 @@ install=(lib:build/libjpeg.a include:build/jconfig.h
   include:source/jpeglib.h include:source/jmorecfg.h include:source/jerror.h)
 
 libraries=(libjpeg.a)
-# Qt takes it instead of its own copy while its configuration has the first
-# feature (and the second, without which nothing uses it); the third links it.
-qt_system=("system-jpeg jpeg qjpeg")
 
 # Its notice: the library's own files, all at the top and named j*: not the
 # programs, the SIMD code (built without it), TurboJPEG or Java.

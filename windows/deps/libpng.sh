@@ -21,9 +21,6 @@ options=(-DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF)
 
 # What it installs that the executable may link, and what that links.
 libraries=(libpng16.a libpng.a)
-# Qt takes it instead of its own copy while its configuration has the first
-# feature (and the second, without which nothing uses it); the third links it.
-qt_system=("system-png png Qt5Gui")
 needs=(zlib)
 
 # Its notice: the library's files, not contrib/ nor the ARM code (it is built

@@ -28,9 +28,6 @@ options=(
 )
 
 libraries=(libpcre2-16.a)
-# Qt takes it instead of its own copy while its configuration has the first
-# feature (and the second, without which nothing uses it); the third links it.
-qt_system=("system-pcre2 regularexpression Qt5Core")
 
 # Its notice: without the just-in-time compiler (sljit), the build scripts
 # and test data.

@@ -121,16 +121,19 @@ samples=(
 )
 
 # The copies of libraries in qtbase's source, none of which the executable
-# may link: the folder, the library, and what keeps it out (the options
-# above); windows/check-bundled-copies reads the link map for them.
+# may link (the fields are explained in windows/steps/deps.sh): Qt compiles
+# one while its configuration has the feature "uses" and not "system", and
+# the dependency "for" stands in for it then. windows/check-bundled-copies
+# reads the link map for them; the notices and check-notices take from here
+# which of Qt's code is which copy.
 bundled=(
-  "src/3rdparty/zlib zlib -system-zlib"
-  "src/3rdparty/libpng libpng -system-libpng"
-  "src/3rdparty/libjpeg libjpeg-turbo -system-libjpeg"
-  "src/3rdparty/pcre2 PCRE2 -system-pcre"
-  "src/3rdparty/harfbuzz-ng HarfBuzz -system-harfbuzz or -no-harfbuzz"
-  "src/3rdparty/double-conversion double-conversion -system-doubleconversion"
-  "src/3rdparty/freetype FreeType -system-freetype or -no-freetype"
-  "src/3rdparty/md4c md4c -libmd4c system or -no-libmd4c"
+  "src/3rdparty/zlib zlib ids=zlib system=system-zlib in=Qt5Core -system-zlib"
+  "src/3rdparty/libpng libpng ids=libpng uses=png system=system-png in=Qt5Gui archive=libqtlibpng.a for=libpng -system-libpng"
+  "src/3rdparty/libjpeg libjpeg-turbo ids=libjpeg uses=jpeg system=system-jpeg in=jpeg archive=libqtlibjpeg.a for=libjpeg -system-libjpeg"
+  "src/3rdparty/pcre2 PCRE2 ids=pcre2,pcre2-sljit uses=regularexpression system=system-pcre2 in=Qt5Core archive=libqtpcre2.a for=pcre2 -system-pcre"
+  "src/3rdparty/harfbuzz-ng HarfBuzz ids=harfbuzz-ng uses=harfbuzz system=system-harfbuzz in=Qt5Gui archive=libqtharfbuzz.a -system-harfbuzz or -no-harfbuzz"
+  "src/3rdparty/double-conversion double-conversion ids=doubleconversion uses=doubleconversion system=system-doubleconversion in=Qt5Core for=doubleconversion -system-doubleconversion"
+  "src/3rdparty/freetype FreeType ids=freetype,freetype-zlib,freetype-bdf,freetype-pcf uses=freetype system=system-freetype in=Qt5Gui archive=libqtfreetype.a -system-freetype or -no-freetype"
+  "src/3rdparty/md4c md4c ids=md4c uses=textmarkdownreader system=system-textmarkdownreader in=Qt5Gui -libmd4c system or -no-libmd4c"
   "src/3rdparty/sqlite SQLite -system-sqlite"
 )

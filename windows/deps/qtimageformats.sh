@@ -52,12 +52,6 @@ plugin_facts=(
   "wbmp qwbmp QWbmpPlugin $IMAGE_FORMAT_PLUGIN wbmp"
   "webp qwebp QWebpPlugin $IMAGE_FORMAT_PLUGIN webp"
 )
-# The plugins that link a library of the chain: the plugin, the dependency
-# (windows/deps/) it links, and the module's own copy that it stands in for.
-plugin_links=(
-  "tiff tiff libtiff"
-  "webp libwebp libwebp"
-)
 # A sample of each plugin's format, which scripts/test-windows has the
 # executable's Qt decode: the plugin, the file, its size, whether it reads or
 # is refused, and how windows/checks/imageformats/make-samples.sh makes it.
@@ -78,9 +72,10 @@ samples=(
   "webp sample.webp 37x25 reads picture"
 )
 
-# The module's copies of libraries, none of which the executable may link:
-# the folder, the library, and what keeps it out (the options above).
+# The module's copies of libraries, none of which the executable may link
+# (the fields are explained in windows/steps/deps.sh): each is the library of
+# one plugin ("in"), and the dependency "for" of the chain stands in for it.
 bundled=(
-  "src/3rdparty/libtiff libtiff -system-tiff"
-  "src/3rdparty/libwebp libwebp -system-webp"
+  "src/3rdparty/libtiff libtiff in=tiff for=tiff -system-tiff"
+  "src/3rdparty/libwebp libwebp in=webp for=libwebp -system-webp"
 )

@@ -13,6 +13,42 @@ READER = os.path.join(HERE, "deps.sh")
 DEPS_DIR = os.path.join(os.path.dirname(HERE), "deps")
 
 
+class Copy:
+    """One line of a file's bundled: a copy of a library in a Qt module's
+    source (the fields are explained in windows/steps/deps.sh)."""
+
+    KEYS = ("ids", "uses", "system", "in", "archive", "for")
+
+    def __init__(self, dependency, row):
+        words = row.split()
+        if len(words) < 3:
+            raise SystemExit(f"windows/deps/{dependency.name}.sh: bundled line \"{row}\" lacks "
+                             "its folder, name or what keeps it out")
+        self.folder, self.library = words[:2]
+        given = {}
+        rest = words[2:]
+        while rest and "=" in rest[0]:
+            key, _, value = rest.pop(0).partition("=")
+            if key not in self.KEYS:
+                raise SystemExit(f"windows/deps/{dependency.name}.sh: bundled line \"{row}\" has "
+                                 f"{key}=, which is none of {', '.join(self.KEYS)}")
+            given[key] = value
+        self.keeps_out = " ".join(rest)
+        self.ids = given["ids"].split(",") if given.get("ids") else []
+        self.uses, self.system = given.get("uses"), given.get("system")
+        self.archive, self.stands_in = given.get("archive"), given.get("for")
+        where = given.get("in")
+        facts = {r[0]: r[1] for r in dependency.rows("plugin_facts")}
+        # A plugin by its name in plugins; a Qt library as it is.
+        self.plugin = where if where in facts else None
+        self.linked_by = facts.get(where, where)
+
+    def compiled(self, on):
+        """Whether Qt compiles the copy in, ON(feature) saying what its
+        configuration has (asked in this order, and only as needed)."""
+        return (not self.uses or on(self.uses)) and not (self.system and on(self.system))
+
+
 class Dependency:
     """One dependency file's fields: each a list of words, as its arrays
     hold them."""
@@ -50,6 +86,10 @@ class Dependency:
     def rows(self, field):
         """A field whose words are rows of words, as lists."""
         return [row.split() for row in self.get(field)]
+
+    def copies(self):
+        """Its bundled lines, as Copy records."""
+        return [Copy(self, row) for row in self.get("bundled")]
 
     def plugin_rows(self):
         """{plugin: (archive, class, interface, keys)} of the plugins listed."""
@@ -90,13 +130,45 @@ def by_source(source):
 
 
 def plugin_links():
-    """(plugin archive, the module's own copy, source name) of each image-format
-    plugin that links a library of the chain (qtimageformats' plugin_links)."""
-    all_deps = load()
-    module = all_deps["qtimageformats"]
-    archives = {r[0]: r[1] for r in module.rows("plugin_facts")}
-    return [(archives[plugin], copy, all_deps[dep].locked().name)
-            for plugin, dep, copy in module.rows("plugin_links")]
+    """(plugin archive, the folder of the module's own copy, source name) of
+    each plugin listed that links a library of the chain instead of its
+    module's copy: the copies of the files' bundled whose "in" is a plugin
+    and whose use no Qt feature decides."""
+    links = []
+    for d in load().values():
+        archives = {p: facts[0] for p, facts in d.plugin_rows().items()}
+        for copy in d.copies():
+            if copy.stands_in and copy.plugin and not copy.system and copy.plugin in archives:
+                links.append((archives[copy.plugin], copy.folder, named(copy.stands_in, d).locked().name))
+    return links
+
+
+def with_builder(builder):
+    """The dependencies that BUILDER builds, in build order."""
+    return [d for d in load().values() if d.one("builder") == builder]
+
+
+def qtbase():
+    """The dependency that Qt's configure builds: Qt Core, Gui, Widgets."""
+    found = with_builder("qtbase")
+    if len(found) != 1:
+        raise SystemExit(f"windows/steps/deps.sh: DEPS_ORDER has {len(found)} dependencies with "
+                         "builder=qtbase; the chain builds one Qt")
+    return found[0]
+
+
+def libraries():
+    """The dependencies that are libraries of the chain, not Qt's modules."""
+    return [d for d in load().values() if d.one("builder") not in ("qtbase", "qt-module")]
+
+
+def named(name, by):
+    """The dependency NAME, which dependency BY's file names."""
+    found = load().get(name)
+    if found is None:
+        raise SystemExit(f"windows/deps/{by.name}.sh names the dependency {name}, which is not in "
+                         "DEPS_ORDER (windows/steps/deps.sh)")
+    return found
 
 
 def load(wanted=None):
@@ -109,7 +181,10 @@ def load(wanted=None):
 
 def _load(wanted):
     fields = {n: {} for n in wanted}
-    for line in _run("dump", *wanted).splitlines():
-        name, field, value = line.split("\t", 2)
+    # Records of three NUL-ended strings: NAME, FIELD, VALUE.
+    words = _run("dump", *wanted).split("\0")
+    if words.pop() != "" or len(words) % 3:
+        raise SystemExit(f"{READER} dump printed what is not NAME, FIELD, VALUE records")
+    for name, field, value in zip(words[0::3], words[1::3], words[2::3]):
         fields[name].setdefault(field, []).append(value)
     return {n: Dependency(n, fields[n]) for n in wanted}

@@ -6,9 +6,11 @@
 # checks and the notices run it as a command (deps.py):
 #
 #   windows/steps/deps.sh names          the dependencies, in build order
-#   windows/steps/deps.sh dump NAME...   each field of each, as lines
-#                                        NAME<TAB>FIELD<TAB>VALUE (one per
-#                                        word of an array)
+#   windows/steps/deps.sh dump NAME...   each field of each, as records
+#                                        NAME, FIELD, VALUE (one per word of
+#                                        an array), each of the three ended
+#                                        by a NUL byte: a value may hold any
+#                                        other byte, a newline too
 #   windows/steps/deps.sh image-format-interface
 #                                        the interface of Qt's image-format
 #                                        plugins (flags.sh)
@@ -35,26 +37,30 @@ DEPS_ORDER=(libpng libjpeg pcre2 doubleconversion qtbase libwebp tiff qtimagefor
 #                  FOLDER:source/FILE
 #   libraries      the archives it installs that the executable may link
 #   needs          what those link (zlib)
-#   qt_system      Qt's feature that takes it instead of Qt's own copy, the
-#                  feature without which nothing uses it, and what links it
 #   plugins        the Qt plugins it gives, one list of names: a name taken
 #                  out is not built, nor expected by the checks
 #   plugin_facts   a line per plugin: name, archive, class, interface, keys
 #                  (and for qtbase the configure switch that leaves it out)
-#   plugin_links   a line per plugin that links a dependency: plugin, that
-#                  dependency, the module's own copy it stands in for
 #   formats        the image formats Qt Gui reads without a plugin
 #   samples        a line per sample the format checks decode: plugin, file,
 #                  size, reads or refused, how make-samples.sh makes it
 #   bundled        a line per copy of a library in a Qt module's source that
-#                  the executable may not link: folder, name, what keeps it out
+#                  the executable may not link: its folder, its name, then
+#                  any of ids=ID,... (its Ids in Qt's qt_attribution.json),
+#                  uses=FEATURE and system=FEATURE (Qt compiles the copy
+#                  while its configuration has the first, or always without
+#                  one, and not the second), in=WHERE (the Qt library, or
+#                  the plugin of this file, that holds or links it),
+#                  archive=FILE (the archive of its own that Qt makes of it),
+#                  for=DEPENDENCY (the dependency of the chain that stands in
+#                  for it); last, what keeps it out (the options)
 #   notice_*       for the notices of a Debian source: the files the library
 #                  is made of (only, skip), the license of a free-form
 #                  copyright file, supplements (files whose leading comment is
 #                  a notice debian/copyright lacks), further texts, and the
 #                  licenses those add
 DEP_FIELDS=(builder options patches targets install libraries bundled
-  plugins plugin_facts plugin_links formats samples needs qt_system
+  plugins plugin_facts formats samples needs
   notice_only notice_skip notice_license notice_supplements notice_texts notice_licenses)
 # The fields that decide what is built, and so the chain's cache key: a
 # change of any other (a notice, a check's list) rebuilds nothing.
@@ -105,7 +111,7 @@ dep_print() {  # NAME FIELD...
   shift
   for f in "$@"; do
     local -n values=$f
-    for v in "${values[@]}"; do printf '%s\t%s\t%s\n' "$name" "$f" "$v"; done
+    for v in "${values[@]}"; do printf '%s\0%s\0%s\0' "$name" "$f" "$v"; done
     unset -n values
   done
 }

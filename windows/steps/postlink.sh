@@ -12,18 +12,28 @@ for dep in "${DEPS_ORDER[@]}"; do printf '%s\t%s\n' "$dep" "${dep_source[$dep]}"
 notices=$BUILD_DIR/THIRD-PARTY-NOTICES.txt
 component_list=$BUILD_DIR/third-party-components.json
 link_map=$BUILD_DIR/maps/$EXE_NAME.map
-notices_args=(--qt-prefix "$PREFIX"
-  --qtbase-src "${dep_source[qtbase]}" --qtimageformats-src "${dep_source[qtimageformats]}"
-  --link-map "$link_map" --lock "$ROOT/windows/sources.lock"
+notices_args=(--qt-prefix "$PREFIX" --link-map "$link_map" --lock "$ROOT/windows/sources.lock"
   --output "$notices" --components "$component_list")
-[ "${dep_kind[qtimageformats]}" != tarball ] || notices_args+=(--qtimageformats-tarball "${dep_file[qtimageformats]}")
-# Every other dependency as the Debian source it was built from, and our
-# patches, each with the source folder it was applied to (the notices leave
-# out what the link map shows unlinked).
+# Qt's modules by their builders, every other dependency as the Debian source
+# it was built from, and our patches, each with the source folder it was
+# applied to (the notices leave out what the link map shows unlinked); the
+# modules whose files list bundled copies for the check below.
+modules=()
+qt_module=
 for dep in "${DEPS_ORDER[@]}"; do
   dep_load "$dep" || die "windows/deps/$dep.sh could not be read"
-  [[ ${dep_kind[$dep]} != debian || $dep == qt* ]] || notices_args+=(--debian-src "${dep_source[$dep]}")
+  case $builder in
+    qtbase) notices_args+=(--qtbase-src "${dep_source[$dep]}") ;;
+    qt-module)
+      # The notices know one module of image-format plugins beside qtbase.
+      [ -z "$qt_module" ] || die "windows/deps/$qt_module.sh and $dep.sh are both built with builder=qt-module; the notices take one such module"
+      qt_module=$dep
+      notices_args+=(--qtimageformats-src "${dep_source[$dep]}")
+      [ "${dep_kind[$dep]}" != tarball ] || notices_args+=(--qtimageformats-tarball "${dep_file[$dep]}") ;;
+    *) [ "${dep_kind[$dep]}" != debian ] || notices_args+=(--debian-src "${dep_source[$dep]}") ;;
+  esac
   for p in "${patches[@]}"; do notices_args+=(--patch "$dep=$ROOT/windows/patches/$p"); done
+  [ ${#bundled[@]} -eq 0 ] || modules+=("$dep=${dep_source[$dep]}")
 done
 "$ROOT/windows/components/third-party-notices" "${notices_args[@]}" >>"$LOG" 2>&1 ||
   die "could not write $notices and $component_list"
@@ -33,6 +43,5 @@ done
   die "THIRD-PARTY-NOTICES.txt or $(basename "$component_list") does not cover what $EXE_NAME links"
 
 # The link map names every object linked.
-"$ROOT/windows/check-bundled-copies" "$link_map" "qtbase=${dep_source[qtbase]}" \
-  "qtimageformats=${dep_source[qtimageformats]}" 2>&1 | tee -a "$LOG" | sed 's/^/  /' ||
+"$ROOT/windows/check-bundled-copies" "$link_map" "${modules[@]}" 2>&1 | tee -a "$LOG" | sed 's/^/  /' ||
   die "$EXE_NAME links code that Qt bundles (above)"

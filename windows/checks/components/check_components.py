@@ -26,7 +26,11 @@ FAKE = os.path.join(HERE, "libfake")
 
 sys.dont_write_bytecode = True  # no __pycache__ in the tree
 sys.path.insert(0, TOOLS)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "steps"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "sources"))
+import deps  # noqa: E402
 import thirdparty  # noqa: E402
+import toolchain  # noqa: E402
 
 
 def libfake_locked(release):
@@ -127,73 +131,98 @@ def write(path, text):
         f.write(text)
 
 
-# Every feature qtbase_conditions asks about, all but these off.
-FEATURES_ON = {"regularexpression", "doubleconversion", "harfbuzz", "png", "jpeg", "system-zlib"}
-FEATURES_OFF = {"system-pcre2", "system-doubleconversion", "system-harfbuzz", "system-png",
-                "system-jpeg", "easingcurve", "freetype", "system-freetype", "textmarkdownreader",
-                "system-textmarkdownreader", "topleveldomain", "codecs", "big_codecs", "icu",
-                "opengl", "vulkan", "angle"}
-BUNDLED = {"libpng": "1.6.37", "libjpeg": "2.1.1", "pcre2": "10.39", "doubleconversion": "3.1.5",
-           "harfbuzz-ng": "2.6.4"}
+# The features qtbase_conditions asks about for Qt's own code, all off; those
+# of the bundled copies are qtbase's file's (bundled).
+OWN_FEATURES = {"easingcurve", "topleveldomain", "codecs", "big_codecs", "icu", "opengl", "vulkan", "angle"}
+QT = deps.qtbase()
+COPIES = [c for c in QT.copies() if c.ids]
 
 
-def fake_qt(root, switched):
-    """A Qt prefix whose configuration has the features in `switched` the
-    other way round, and a qtbase source with the attributions of its
-    bundled copies."""
-    on = FEATURES_ON ^ switched
+def copy_features(system_on=(), uses_off=()):
+    """The features of a configuration that compiles every copy but those
+    whose system feature is in system_on or whose uses feature is in
+    uses_off: {feature: on}."""
+    features = {f: False for f in OWN_FEATURES}
+    for c in COPIES:
+        if c.uses:
+            features[c.uses] = c.uses not in uses_off
+        if c.system:
+            features[c.system] = c.system in system_on
+    return features
+
+
+def fake_qt(root, features):
+    """A Qt prefix whose configuration has FEATURES ({feature: on}), and a
+    qtbase source with the attributions of its bundled copies, each at
+    version 1.2.N."""
     prefix, src = os.path.join(root, "prefix"), os.path.join(root, "qtbase")
     write(os.path.join(prefix, "mkspecs", "qconfig.pri"), "QT_VERSION = 5.15.8\n")
     write(os.path.join(prefix, "mkspecs", "qmodule.pri"),
-          f"QT.global_private.enabled_features = {' '.join(sorted(on))}\n"
-          f"QT.global_private.disabled_features = {' '.join(sorted((FEATURES_ON | FEATURES_OFF) - on))}\n")
+          f"QT.global_private.enabled_features = {' '.join(sorted(f for f, on in features.items() if on))}\n"
+          f"QT.global_private.disabled_features = {' '.join(sorted(f for f, on in features.items() if not on))}\n")
     write(os.path.join(prefix, "mkspecs", "modules", "qt_lib_core_private.pri"), "\n")
     write(os.path.join(src, ".qmake.conf"), "MODULE_VERSION = 5.15.8\n")
-    for name, version in BUNDLED.items():
-        write(os.path.join(src, "src", "3rdparty", name, "qt_attribution.json"), json.dumps({
-            "Id": name, "Name": name, "Version": version, "LicenseId": "MIT",
-            "LicenseFile": "LICENSE", "Copyright": f"Copyright (C) 2099 {name} authors"}))
-        write(os.path.join(src, "src", "3rdparty", name, "LICENSE"), f"{name}'s license\n")
+    for n, c in enumerate(COPIES):
+        folder = os.path.join(src, c.folder)
+        write(os.path.join(folder, "qt_attribution.json"), json.dumps([{
+            "Id": i, "Name": i, "Version": f"1.2.{n}", "LicenseId": "MIT",
+            "LicenseFile": "LICENSE", "Copyright": f"Copyright (C) 2099 {i} authors"} for i in c.ids]))
+        write(os.path.join(folder, "LICENSE"), f"{c.library}'s license\n")
+        for i in c.ids:
+            for extra in thirdparty.EXTRA_LICENSE_FILES.get(i, []):
+                write(os.path.normpath(os.path.join(folder, extra)), "another license\n")
     return thirdparty.QtConfig(prefix), src
 
 
 class SystemLibraries(unittest.TestCase):
+    """What qtbase's file says of its bundled copies (bundled) reaches the
+    notices: a copy is listed while Qt compiles it, and the library of the
+    chain that stands in for it otherwise is linked by the part it names."""
+
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
 
     def tearDown(self):
         shutil.rmtree(self.tmp)
 
-    def bundled(self, switched):
-        cfg, src = fake_qt(os.path.join(self.tmp, "-".join(sorted(switched)) or "none"), switched)
+    def bundled(self, features):
+        cfg, src = fake_qt(os.path.join(self.tmp, str(len(os.listdir(self.tmp)))), features)
         return {c["id"]: c for c in thirdparty.qtbase_third_party(src, thirdparty.qtbase_conditions(cfg))}, cfg
 
     def test_a_bundled_copy_is_listed_only_while_qt_compiles_it(self):
-        found, _ = self.bundled(set())
-        for name, version in BUNDLED.items():
-            self.assertEqual(found[f"qtbase:{name}"]["upstream_version"], version)
-        for switched, gone in [({"system-png"}, "libpng"), ({"system-jpeg"}, "libjpeg"),
-                               ({"system-pcre2"}, "pcre2"),
-                               ({"system-doubleconversion"}, "doubleconversion"),
-                               ({"harfbuzz"}, "harfbuzz-ng")]:
-            with self.subTest(gone):
-                found, _ = self.bundled(switched)
-                self.assertNotIn(f"qtbase:{gone}", found)
-                self.assertEqual(len(found), len(BUNDLED) - 1)
+        self.assertTrue(COPIES, "qtbase's file lists no bundled copy with its Ids")
+        every = {f"{QT.name}:{i}" for c in COPIES for i in c.ids}
+        found, _ = self.bundled(copy_features())
+        self.assertEqual(set(found), every)
+        for n, c in enumerate(COPIES):
+            self.assertEqual(found[f"{QT.name}:{c.ids[0]}"]["upstream_version"], f"1.2.{n}")
+            self.assertEqual(found[f"{QT.name}:{c.ids[0]}"]["linked_by"], c.linked_by)
+        for c in COPIES:
+            # Qt takes the system's library, or nothing uses the copy.
+            configured = [(f"with {c.system}", copy_features(system_on={c.system}))] if c.system else []
+            configured += [(f"without {c.uses}", copy_features(uses_off={c.uses}))] if c.uses else []
+            for what, features in configured:
+                with self.subTest(copy=c.library, configured=what):
+                    found, _ = self.bundled(features)
+                    self.assertEqual(set(found), every - {f"{QT.name}:{i}" for i in c.ids})
 
     def test_the_qt_part_that_uses_a_system_library_depends_on_it(self):
-        _, cfg = self.bundled({"system-png", "system-jpeg", "system-pcre2", "system-doubleconversion"})
+        stands_in = [c for c in COPIES if c.stands_in and c.system]
+        self.assertTrue(stands_in, "qtbase's file names no library of the chain for a bundled copy")
+        _, cfg = self.bundled(copy_features())
+        self.assertEqual(thirdparty.system_libraries(cfg), {})
+        _, cfg = self.bundled(copy_features(system_on={c.system for c in stands_in}))
         system = thirdparty.system_libraries(cfg)
-        self.assertEqual(system, {"libpng1.6": "Qt5Gui", "libjpeg-turbo": "qjpeg",
-                                  "pcre2": "Qt5Core", "double-conversion": "Qt5Core"})
-        components = [{"id": "qtbase", "upstream_version": "5.15.8"}]
+        self.assertEqual(system, {deps.load()[c.stands_in].locked().name: c.linked_by for c in stands_in})
+        components = [{"id": QT.name, "upstream_version": "5.15.8"}]
         components += [{"id": f"debian:{s}", "linked_by": by} for s, by in system.items()]
+        plugins = [c.linked_by for c in stands_in if c.plugin]
         parts = {p["id"]: p["depends"]
-                 for p in thirdparty.qt_parts(components, ["qjpeg"], [], {"zlib": False})}
-        self.assertIn("debian:libpng1.6", parts["qtbase:Qt5Gui"])
-        self.assertIn("debian:libjpeg-turbo", parts["qtbase:plugin:qjpeg"])
-        self.assertLessEqual({"debian:pcre2", "debian:double-conversion"}, set(parts["qtbase:Qt5Core"]))
-        self.assertNotIn("debian:libjpeg-turbo", parts["qtbase:Qt5Gui"])
+                 for p in thirdparty.qt_parts(components, plugins, [], {"zlib": False})}
+        for source, by in system.items():
+            with self.subTest(source=source):
+                part = f"qtbase:plugin:{by}" if by in plugins else f"qtbase:{by}"
+                self.assertEqual([p for p, needs in parts.items() if f"debian:{source}" in needs], [part])
 
 
 class BillOfMaterials(unittest.TestCase):
@@ -319,12 +348,10 @@ class DependencyNoticeFacts(unittest.TestCase):
         return src
 
     def test_each_dependency_file_shapes_its_notice(self):
-        sys.path.insert(0, os.path.join(HERE, "..", "..", "steps"))
-        import deps
         checked = 0
         for d in deps.load().values():
             entry = d.locked()
-            if entry.kind != "debian" or d.name.startswith("qt"):
+            if entry.kind != "debian" or d not in deps.libraries():
                 continue
             with self.subTest(dependency=d.name):
                 c = thirdparty.debian_source_component(self.fake_source(d, entry.name), self.releases)
@@ -346,21 +373,51 @@ class DependencyNoticeFacts(unittest.TestCase):
 
     def test_what_a_library_links(self):
         # needs=(zlib) gives a component zlib as what it depends on.
-        sys.path.insert(0, os.path.join(HERE, "..", "..", "steps"))
-        import deps
         def component(i):
             return {"id": i, "name": i, "version": "1", "license": "MIT"}
-        components = [component(f"debian:{d.locked().name}")
-                      for d in deps.load().values() if not d.name.startswith("qt")]
-        components.append(component("debian:libz-mingw-w64"))
+        zlib = f"debian:{thirdparty.zlib_package()[1]}"
+        components = [component(f"debian:{d.locked().name}") for d in deps.libraries()]
+        components.append(component(zlib))
         listed = json.loads(thirdparty.component_list(components, [], {"zlib": False}))
         depends = {c["id"]: c.get("depends", []) for c in listed["components"]}
-        for d in deps.load().values():
-            if d.name.startswith("qt"):
-                continue
+        for d in deps.libraries():
             with self.subTest(dependency=d.name):
-                self.assertEqual("debian:libz-mingw-w64" in depends[f"debian:{d.locked().name}"],
-                                 "zlib" in d.get("needs"))
+                self.assertEqual(zlib in depends[f"debian:{d.locked().name}"], "zlib" in d.get("needs"))
+
+
+class ToolchainList(unittest.TestCase):
+    """The toolchain's packages stand once, in packages-toolchain.txt: the
+    build root takes every name there, the notices those marked linked, the
+    one marked zlib, and the part of their sources that is linked."""
+
+    def test_what_the_notices_read_of_a_list(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "packages-toolchain.txt")
+            write(path, "# a comment, linked\ncc-runtime linked\nassembler\n\n"
+                        "libc-dev linked source=libc notice-only=crt/,threads/ notice-skip=crt/profile/\n"
+                        "libz-dev zlib source=libz notice-skip=contrib/\ncc-runtime-c++ linked\n")
+            self.assertEqual(toolchain.toolchain_names(path),
+                             ["cc-runtime", "assembler", "libc-dev", "libz-dev", "cc-runtime-c++"])
+            old = thirdparty.TOOLCHAIN
+            try:
+                thirdparty.TOOLCHAIN = thirdparty.read_toolchain(path)
+                for call, expected in [
+                    (thirdparty.toolchain_packages, ["cc-runtime", "libc-dev", "cc-runtime-c++"]),
+                    (thirdparty.zlib_package, ("libz-dev", "libz")),
+                    (lambda: thirdparty.toolchain_files("libc"), (("crt/", "threads/"), ("crt/profile/",))),
+                    (lambda: thirdparty.toolchain_files("libz"), ((), ("contrib/",))),
+                    (lambda: thirdparty.toolchain_files("cc-runtime"), None),
+                ]:
+                    with self.subTest(expected=expected):
+                        self.assertEqual(call(), expected)
+            finally:
+                thirdparty.TOOLCHAIN = old
+
+    def test_the_notices_packages_are_the_build_roots(self):
+        names = toolchain.toolchain_names()
+        linked = thirdparty.toolchain_packages() + [thirdparty.zlib_package()[0]]
+        self.assertTrue(thirdparty.toolchain_packages())
+        self.assertLessEqual(set(linked), set(names))
 
 if __name__ == "__main__":
     unittest.main(verbosity=1)
