@@ -174,12 +174,13 @@ def read_locked_releases(path):
     (source, version): the `releases` that the functions naming a Debian
     package take."""
     sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    from winbuild import lockfile as sourcelock
+    from winbuild.errors import Stop
+    from winbuild.lockfile import RELEASES, read_lock
     try:
-        entries = sourcelock.read_lock(path)
-    except sourcelock.Stop as e:
+        entries = read_lock(path)
+    except Stop as e:
         die(str(e))
-    return {(e.name, e.version): f"debian-{sourcelock.RELEASES[e.release]}"
+    return {(e.name, e.version): f"debian-{RELEASES[e.release]}"
             for e in entries if e.kind == "debian"}
 
 

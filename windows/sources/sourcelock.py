@@ -58,9 +58,5 @@ sys.dont_write_bytecode = True  # no __pycache__ in the tree
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from winbuild import commands  # noqa: E402
 
-# windows/steps/deps.py imports this script for these.
-from winbuild.errors import Stop  # noqa: E402,F401
-from winbuild.lockfile import read_lock  # noqa: E402,F401
-
 if __name__ == "__main__":
     commands.sourcelock_main(__doc__)

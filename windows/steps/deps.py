@@ -61,12 +61,13 @@ class Dependency:
         return os.path.join(DEPS_DIR, f"{self.name}.sh")
 
     def locked(self):
-        """Its locked source (windows/sources/sourcelock.py's Entry)."""
-        sys.path.insert(0, os.path.join(os.path.dirname(HERE), "sources"))
-        import sourcelock
+        """Its locked source (windows/winbuild/lockfile.py's Entry)."""
+        sys.path.insert(0, os.path.dirname(HERE))
+        from winbuild.errors import Stop
+        from winbuild.lockfile import read_lock
         try:
-            entries = sourcelock.read_lock(self.path())
-        except sourcelock.Stop as e:
+            entries = read_lock(self.path())
+        except Stop as e:
             raise SystemExit(str(e))
         if len(entries) != 1:
             raise SystemExit(f"windows/deps/{self.name}.sh locks {len(entries)} sources; it locks one")

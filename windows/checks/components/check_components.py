@@ -27,10 +27,10 @@ FAKE = os.path.join(HERE, "libfake")
 sys.dont_write_bytecode = True  # no __pycache__ in the tree
 sys.path.insert(0, TOOLS)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "steps"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "sources"))
+sys.path.insert(0, os.path.join(HERE, "..", ".."))
 import deps  # noqa: E402
 import thirdparty  # noqa: E402
-import toolchain  # noqa: E402
+from winbuild.fetching import toolchain_names  # noqa: E402
 
 
 def libfake_locked(release):
@@ -396,7 +396,7 @@ class ToolchainList(unittest.TestCase):
             write(path, "# a comment, linked\ncc-runtime linked\nassembler\n\n"
                         "libc-dev linked source=libc notice-only=crt/,threads/ notice-skip=crt/profile/\n"
                         "libz-dev zlib source=libz notice-skip=contrib/\ncc-runtime-c++ linked\n")
-            self.assertEqual(toolchain.toolchain_names(path),
+            self.assertEqual(toolchain_names(path),
                              ["cc-runtime", "assembler", "libc-dev", "libz-dev", "cc-runtime-c++"])
             old = thirdparty.TOOLCHAIN
             try:
@@ -414,7 +414,7 @@ class ToolchainList(unittest.TestCase):
                 thirdparty.TOOLCHAIN = old
 
     def test_the_notices_packages_are_the_build_roots(self):
-        names = toolchain.toolchain_names()
+        names = toolchain_names()
         linked = thirdparty.toolchain_packages() + [thirdparty.zlib_package()[0]]
         self.assertTrue(thirdparty.toolchain_packages())
         self.assertLessEqual(set(linked), set(names))
