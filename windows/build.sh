@@ -79,11 +79,14 @@ source "$ROOT/windows/steps/common.sh"
 source "$ROOT/windows/steps/deps.sh"
 
 # --- the build root ----------------------------------------------------------
-source "$ROOT/windows/build-root.sh"
 if [ -z "${SONAVI_IN_BUILD_ROOT:-}" ]; then
-  # What the host needs: installed as root on Debian, else named in one line.
+  # What the host needs, before anything reads the lock with it: installed as
+  # root on Debian, else named in one line.
   source "$ROOT/scripts/lib/common.sh"
   ensure_packages "$ROOT/windows/packages-host.txt" || exit 1
+fi
+source "$ROOT/windows/build-root.sh"
+if [ -z "${SONAVI_IN_BUILD_ROOT:-}" ]; then
   if [ ${#RUN[@]} -eq 0 ] && [ "$FETCH_ONLY" -eq 0 ]; then
     # One build of a clone at a time: each begins by removing build-windows.
     # The lock is on the clone's folder, which no build removes; the build
