@@ -15,7 +15,7 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 EXE=$ROOT/build-windows/Sonavi-Voreinstellungen.exe
-IMAGE_CHECK=$ROOT/build-windows/windows/checks/imageformats/imageformat-check.exe
+IMAGE_CHECK=$ROOT/build-windows/windows/checks/exe/imageformats/imageformat-check.exe
 TITLE="Sonavi-Voreinstellungen löschen"
 OUT=$ROOT/build-windows/signing
 
@@ -145,7 +145,7 @@ done
 section "the signed executable under Wine"
 source "$ROOT/windows/wine-session.sh"
 if wine_session_start "$signed"; then
-  source "$ROOT/windows/checks/reset-run.sh"
+  source "$ROOT/windows/checks/exe/reset-run.sh"
   maker=$ROAMING/QuillNote
   prepare_maker "$maker"
   reset_run "signed" signed-choice "$maker" mouse

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-# windows/checks/stackprotector.py and hardening.sh's all_protected on small
+# windows/checks/exe/stackprotector.py and hardening.sh's all_protected on small
 # link maps: every archive of the chain's prefix that the map shows is named,
 # a prefix whose path has spaces and parentheses too, never another one's
 # that only begins like it; an archive that never calls the check fails
@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-source "$checks/hardening.sh"
+source "$checks/exe/hardening.sh"
 
 # A map of ld -Map --cref: the program's object, Qt's three libraries and a
 # plugin from PREFIX, one archive of OTHER; CALLERS, paths in PREFIX, are
@@ -40,7 +40,7 @@ map() {  # PREFIX OTHER CALLERS...
 while IFS='|' read -r prefix asked other callers passes want; do
   # shellcheck disable=SC2086 # CALLERS are words
   map "$prefix" "$other" $callers >"$work/map"
-  out=$(/usr/bin/python3 "$checks/stackprotector.py" "$work/map" "$asked" 2>&1) || out="exit $?: $out"
+  out=$(/usr/bin/python3 "$checks/exe/stackprotector.py" "$work/map" "$asked" 2>&1) || out="exit $?: $out"
   want=${want//WORK/$work}
   [ "$(tr '\n' ';' <<<"$out")" = "$want" ] || fail "$prefix: wanted $want, got $(tr '\n' ';' <<<"$out")"
   echo "$out" >"$work/out"

@@ -113,7 +113,7 @@ plugin_facts=(
 formats=(bmp pbm pgm png ppm xbm xpm)
 # A sample of each plugin's format, which scripts/test-windows has the
 # executable's Qt decode: the plugin, the file, its size, whether it reads or
-# is refused, and how windows/checks/imageformats/make-samples.sh makes it.
+# is refused, and how windows/checks/exe/imageformats/make-samples.sh makes it.
 samples=(
   "gif sample.gif 21x13 reads picture"
   "ico sample.ico 24x24 reads picture"

@@ -54,7 +54,7 @@ plugin_facts=(
 )
 # A sample of each plugin's format, which scripts/test-windows has the
 # executable's Qt decode: the plugin, the file, its size, whether it reads or
-# is refused, and how windows/checks/imageformats/make-samples.sh makes it.
+# is refused, and how windows/checks/exe/imageformats/make-samples.sh makes it.
 # TIFF comes in each compression that libtiff is built with, and in LogLuv,
 # which it is built without and must refuse cleanly. Qt reads only TGA 2.0
 # files, which end in the footer given; ImageMagick 6 writes none.

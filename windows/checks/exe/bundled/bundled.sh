@@ -5,7 +5,7 @@
 # check, pass, fail, OUT and TRIPLE it uses.
 
 BUNDLED_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-BUNDLED_CHECK=$BUNDLED_DIR/../../check-bundled-copies
+BUNDLED_CHECK=$BUNDLED_DIR/../../../check-bundled-copies
 
 # bundled_copy_checks MAP QTBASE_SRC QTIMAGEFORMATS_SRC: the executable's link
 # map passes; a planted program that links one object of Qt's own PCRE2, as a

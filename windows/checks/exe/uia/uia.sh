@@ -8,8 +8,8 @@
 # and OUT.
 
 UIA_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$UIA_DIR/../../../scripts/lib/debian-root.sh"
-source "$UIA_DIR/../../../scripts/lib/folders.sh"
+source "$UIA_DIR/../../../../scripts/lib/debian-root.sh"
+source "$UIA_DIR/../../../../scripts/lib/folders.sh"
 UIA_ROOT_SUITE=trixie
 UIA_ROOT_PACKAGES=(wine wine64 xvfb xdotool x11-utils fonts-wine imagemagick)
 

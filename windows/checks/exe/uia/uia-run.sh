@@ -10,7 +10,7 @@ set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 exe=$1 tree=$2 OUT=$3
 TITLE="Sonavi-Voreinstellungen löschen"
-source "$here/../../wine-session.sh"
+source "$here/../../../wine-session.sh"
 
 wine_session_start "$exe" || { echo "uia-run: no Wine session" >&2; exit 1; }
 trap wine_session_end EXIT
