@@ -23,8 +23,8 @@ import textwrap
 import urllib.parse
 
 sys.dont_write_bytecode = True  # no __pycache__ in the tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "steps"))
-import deps  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from winbuild import deps  # noqa: E402
 from debian.changelog import Changelog, ChangelogParseError
 from debian.copyright import Copyright, NotMachineReadableError
 from debian.deb822 import Deb822

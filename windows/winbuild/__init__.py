@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-"""The Windows build's Python: the lock, Debian's archive, one private apt,
-fetching the locked files, moving the lock forward, the sources archive, and
-the command lines of windows/sources/.
+"""The Windows build's Python: the lock, the dependency files, Debian's
+archive, one private apt, fetching the locked files, moving the lock forward,
+the sources archive, and the command lines of windows/sources/.
 
 Its modules are layers, lowest first (LAYERS): each imports only modules
 before it in that list, never one after, so there is no cycle and the lock
@@ -12,6 +12,8 @@ are the thin scripts of windows/sources/.
   errors          Stop: what stops a command, in one line
   lockfile        windows/sources.lock and the LOCK here-documents of
                   windows/deps/*.sh, read and written through python3-debian
+  deps            the dependency files' other fields, as windows/steps/deps.sh
+                  reads them for the build
   archive         Debian's archive as this machine's apt names it, and the
                   isolated set-up of a private apt
   apt             PrivateApt: apt-get and apt-cache on an archive of their own
@@ -21,4 +23,4 @@ are the thin scripts of windows/sources/.
   commands        the command lines of windows/sources/*.py
 """
 
-LAYERS = ["errors", "lockfile", "archive", "apt", "fetching", "updates", "sourcesarchive", "commands"]
+LAYERS = ["errors", "lockfile", "deps", "archive", "apt", "fetching", "updates", "sourcesarchive", "commands"]

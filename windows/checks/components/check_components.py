@@ -26,10 +26,9 @@ FAKE = os.path.join(HERE, "libfake")
 
 sys.dont_write_bytecode = True  # no __pycache__ in the tree
 sys.path.insert(0, TOOLS)
-sys.path.insert(0, os.path.join(HERE, "..", "..", "steps"))
 sys.path.insert(0, os.path.join(HERE, "..", ".."))
-import deps  # noqa: E402
 import thirdparty  # noqa: E402
+from winbuild import deps  # noqa: E402
 from winbuild.fetching import toolchain_names  # noqa: E402
 
 
