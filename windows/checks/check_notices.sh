@@ -20,10 +20,10 @@ trap 'rm -rf "$work"' EXIT
 # configure builds), "helper ARCHIVE ID" (the archive Qt makes of a bundled
 # copy), "library ARCHIVE ID" (a library of the chain), "plugin ARCHIVE
 # MODULE LIBRARY-ARCHIVE ID" (a plugin that links a library of the chain).
-facts=$(/usr/bin/python3 - "$(dirname "$check")/../steps" <<'PY'
+facts=$(/usr/bin/python3 - "$(dirname "$check")/.." <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
-import deps
+from winbuild import deps
 qt = deps.qtbase()
 print("qt", qt.name)
 for c in qt.copies():

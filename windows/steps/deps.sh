@@ -3,7 +3,7 @@
 # Reads the dependency files, windows/deps/NAME.sh: each holds every fact
 # about one library of the chain, as plain assignments and comments, each
 # with its why. The build sources this file and calls dep_load; the Python
-# checks and the notices run it as a command (deps.py):
+# checks and the notices run it as a command (windows/winbuild/deps.py):
 #
 #   windows/steps/deps.sh names          the dependencies, in build order
 #   windows/steps/deps.sh dump NAME...   each field of each, as records
@@ -81,7 +81,7 @@ dep_load() {  # NAME
   # shellcheck source=/dev/null
   source "$DEPS_DIR/$1.sh" || return
   # plugins is one list of words however the file wraps it: kept as one line
-  # of them, so that the builders, the cache key and deps.py see the same.
+  # of them, so that the builders, the cache key and winbuild/deps.py see the same.
   if [ ${#plugins[@]} -gt 0 ]; then
     local -a words=()
     read -r -d '' -a words <<<"$plugins" || true

@@ -25,11 +25,8 @@ TOOLS = os.path.join(HERE, "..", "..", "components")
 FAKE = os.path.join(HERE, "libfake")
 
 sys.dont_write_bytecode = True  # no __pycache__ in the tree
-sys.path.insert(0, TOOLS)
-sys.path.insert(0, os.path.join(HERE, "..", "..", "steps"))
 sys.path.insert(0, os.path.join(HERE, "..", ".."))
-import deps  # noqa: E402
-import thirdparty  # noqa: E402
+from winbuild import deps, notices, pedigree, qtcomponents  # noqa: E402
 from winbuild.fetching import toolchain_names  # noqa: E402
 
 
@@ -39,7 +36,7 @@ def libfake_locked(release):
         lock = os.path.join(tmp, "sources.lock")
         write(lock, "# a test lock\n\nSource: libfake\nVersion: 1:1.2.3-2+deb12u1\n"
                     f"Release: {release}\nWhy: a test\n")
-        return thirdparty.read_locked_releases(lock)
+        return pedigree.read_locked_releases(lock)
 
 
 # Named by the source's package URL, never by an archive's address.
@@ -58,7 +55,7 @@ class DebianPatches(unittest.TestCase):
         shutil.rmtree(self.tmp)
 
     def patches(self):
-        return {p["name"]: p for p in thirdparty.debian_patches(self.src, self.releases)}
+        return {p["name"]: p for p in pedigree.debian_patches(self.src, self.releases)}
 
     def test_every_patch_of_the_series_with_its_cves(self):
         # name: (type, CVEs), in the order of the series
@@ -83,7 +80,7 @@ class DebianPatches(unittest.TestCase):
     def test_the_release_is_the_one_the_lock_names(self):
         # Whatever this machine runs: a source from Debian 13 built in a
         # Debian 12 root is Debian 13's.
-        component = thirdparty.debian_source_component(self.src, libfake_locked("trixie"))
+        component = pedigree.debian_source_component(self.src, libfake_locked("trixie"))
         self.assertTrue(component["purl"].endswith("?arch=source&distro=debian-13"), component["purl"])
         self.assertTrue(all(p["url"].startswith(component["purl"] + "#") for p in component["patches"]))
 
@@ -122,7 +119,7 @@ class DebianPatches(unittest.TestCase):
             ("NOTCVE-2024-1 CVE-20245-1", []),
         ]:
             with self.subTest(text):
-                self.assertEqual(thirdparty.cves(text), expected)
+                self.assertEqual(pedigree.cves(text), expected)
 
 
 def write(path, text):
@@ -169,9 +166,9 @@ def fake_qt(root, features):
             "LicenseFile": "LICENSE", "Copyright": f"Copyright (C) 2099 {i} authors"} for i in c.ids]))
         write(os.path.join(folder, "LICENSE"), f"{c.library}'s license\n")
         for i in c.ids:
-            for extra in thirdparty.EXTRA_LICENSE_FILES.get(i, []):
+            for extra in qtcomponents.EXTRA_LICENSE_FILES.get(i, []):
                 write(os.path.normpath(os.path.join(folder, extra)), "another license\n")
-    return thirdparty.QtConfig(prefix), src
+    return qtcomponents.QtConfig(prefix), src
 
 
 class SystemLibraries(unittest.TestCase):
@@ -187,7 +184,7 @@ class SystemLibraries(unittest.TestCase):
 
     def bundled(self, features):
         cfg, src = fake_qt(os.path.join(self.tmp, str(len(os.listdir(self.tmp)))), features)
-        return {c["id"]: c for c in thirdparty.qtbase_third_party(src, thirdparty.qtbase_conditions(cfg))}, cfg
+        return {c["id"]: c for c in qtcomponents.qtbase_third_party(src, qtcomponents.qtbase_conditions(cfg))}, cfg
 
     def test_a_bundled_copy_is_listed_only_while_qt_compiles_it(self):
         self.assertTrue(COPIES, "qtbase's file lists no bundled copy with its Ids")
@@ -210,15 +207,15 @@ class SystemLibraries(unittest.TestCase):
         stands_in = [c for c in COPIES if c.stands_in and c.system]
         self.assertTrue(stands_in, "qtbase's file names no library of the chain for a bundled copy")
         _, cfg = self.bundled(copy_features())
-        self.assertEqual(thirdparty.system_libraries(cfg), {})
+        self.assertEqual(qtcomponents.system_libraries(cfg), {})
         _, cfg = self.bundled(copy_features(system_on={c.system for c in stands_in}))
-        system = thirdparty.system_libraries(cfg)
+        system = qtcomponents.system_libraries(cfg)
         self.assertEqual(system, {deps.load()[c.stands_in].locked().name: c.linked_by for c in stands_in})
         components = [{"id": QT.name, "upstream_version": "5.15.8"}]
         components += [{"id": f"debian:{s}", "linked_by": by} for s, by in system.items()]
         plugins = [c.linked_by for c in stands_in if c.plugin]
         parts = {p["id"]: p["depends"]
-                 for p in thirdparty.qt_parts(components, plugins, [], {"zlib": False})}
+                 for p in qtcomponents.qt_parts(components, plugins, [], {"zlib": False})}
         for source, by in system.items():
             with self.subTest(source=source):
                 part = f"qtbase:plugin:{by}" if by in plugins else f"qtbase:{by}"
@@ -232,12 +229,12 @@ class BillOfMaterials(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp()
-        c = thirdparty.debian_source_component(FAKE, libfake_locked("bookworm"))
+        c = pedigree.debian_source_component(FAKE, libfake_locked("bookworm"))
         own = os.path.join(cls.tmp, "fake-tolower.patch")
         write(own, "Lower-case ASCII without the locale.\n\n--- a/x.c\n+++ b/x.c\n")
-        c["patches"].append(thirdparty.own_patch(own))
+        c["patches"].append(pedigree.own_patch(own))
         listed = os.path.join(cls.tmp, "components.json")
-        write(listed, thirdparty.component_list([c], [], {"zlib": False}))
+        write(listed, notices.component_list([c], [], {"zlib": False}))
         write(os.path.join(cls.tmp, "exe"), "MZ")
         write(os.path.join(cls.tmp, "publisher.json"), "{}")
         cls.archive = os.path.join(cls.tmp, "Sonavi-Voreinstellungen-v1-sources.tar")
@@ -295,7 +292,7 @@ class Notices(unittest.TestCase):
     def test_relinking_points_at_the_sources_archive(self):
         qt = {"id": "qtbase", "origin": "Qt's qtbase 5.15.8"}
         fake = {"id": "debian:libfake", "built": True, "origin": "FakeLib from Debian's source package"}
-        text = " ".join(thirdparty.relink_section([qt, fake], {"lgpl": [1, 2]}).split())
+        text = " ".join(notices.relink_section([qt, fake], {"lgpl": [1, 2]}).split())
         self.assertIn("Sonavi-Voreinstellungen-<version>-sources.tar", text)
         self.assertIn("Qt's qtbase 5.15.8; FakeLib from Debian's source package", text)
         self.assertNotIn("fetches", text)
@@ -354,7 +351,7 @@ class DependencyNoticeFacts(unittest.TestCase):
             if entry.kind != "debian" or d not in deps.libraries():
                 continue
             with self.subTest(dependency=d.name):
-                c = thirdparty.debian_source_component(self.fake_source(d, entry.name), self.releases)
+                c = pedigree.debian_source_component(self.fake_source(d, entry.name), self.releases)
                 texts = "\n".join(body for _, body in c["texts"])
                 owners = " | ".join(c["copyright"])
                 self.assertIn("2099 Kept Authors", owners)
@@ -375,10 +372,10 @@ class DependencyNoticeFacts(unittest.TestCase):
         # needs=(zlib) gives a component zlib as what it depends on.
         def component(i):
             return {"id": i, "name": i, "version": "1", "license": "MIT"}
-        zlib = f"debian:{thirdparty.zlib_package()[1]}"
+        zlib = f"debian:{pedigree.zlib_package()[1]}"
         components = [component(f"debian:{d.locked().name}") for d in deps.libraries()]
         components.append(component(zlib))
-        listed = json.loads(thirdparty.component_list(components, [], {"zlib": False}))
+        listed = json.loads(notices.component_list(components, [], {"zlib": False}))
         depends = {c["id"]: c.get("depends", []) for c in listed["components"]}
         for d in deps.libraries():
             with self.subTest(dependency=d.name):
@@ -398,25 +395,25 @@ class ToolchainList(unittest.TestCase):
                         "libz-dev zlib source=libz notice-skip=contrib/\ncc-runtime-c++ linked\n")
             self.assertEqual(toolchain_names(path),
                              ["cc-runtime", "assembler", "libc-dev", "libz-dev", "cc-runtime-c++"])
-            old = thirdparty.TOOLCHAIN
+            old = pedigree.TOOLCHAIN
             try:
-                thirdparty.TOOLCHAIN = thirdparty.read_toolchain(path)
+                pedigree.TOOLCHAIN = pedigree.read_toolchain(path)
                 for call, expected in [
-                    (thirdparty.toolchain_packages, ["cc-runtime", "libc-dev", "cc-runtime-c++"]),
-                    (thirdparty.zlib_package, ("libz-dev", "libz")),
-                    (lambda: thirdparty.toolchain_files("libc"), (("crt/", "threads/"), ("crt/profile/",))),
-                    (lambda: thirdparty.toolchain_files("libz"), ((), ("contrib/",))),
-                    (lambda: thirdparty.toolchain_files("cc-runtime"), None),
+                    (pedigree.toolchain_packages, ["cc-runtime", "libc-dev", "cc-runtime-c++"]),
+                    (pedigree.zlib_package, ("libz-dev", "libz")),
+                    (lambda: pedigree.toolchain_files("libc"), (("crt/", "threads/"), ("crt/profile/",))),
+                    (lambda: pedigree.toolchain_files("libz"), ((), ("contrib/",))),
+                    (lambda: pedigree.toolchain_files("cc-runtime"), None),
                 ]:
                     with self.subTest(expected=expected):
                         self.assertEqual(call(), expected)
             finally:
-                thirdparty.TOOLCHAIN = old
+                pedigree.TOOLCHAIN = old
 
     def test_the_notices_packages_are_the_build_roots(self):
         names = toolchain_names()
-        linked = thirdparty.toolchain_packages() + [thirdparty.zlib_package()[0]]
-        self.assertTrue(thirdparty.toolchain_packages())
+        linked = pedigree.toolchain_packages() + [pedigree.zlib_package()[0]]
+        self.assertTrue(pedigree.toolchain_packages())
         self.assertLessEqual(set(linked), set(names))
 
 if __name__ == "__main__":

@@ -14,8 +14,8 @@ import os
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "steps"))
-import deps  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from winbuild import deps  # noqa: E402
 
 # What the check program prints for a file that no plugin reads.
 REFUSED = "error: Unable to read image data"

@@ -6,11 +6,13 @@ uses, so that both see the same values."""
 
 import os
 import subprocess
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-READER = os.path.join(HERE, "deps.sh")
-DEPS_DIR = os.path.join(os.path.dirname(HERE), "deps")
+from .errors import Stop
+from .lockfile import read_lock
+
+WINDOWS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+READER = os.path.join(WINDOWS, "steps", "deps.sh")
+DEPS_DIR = os.path.join(WINDOWS, "deps")
 
 
 class Copy:
@@ -61,10 +63,7 @@ class Dependency:
         return os.path.join(DEPS_DIR, f"{self.name}.sh")
 
     def locked(self):
-        """Its locked source (windows/winbuild/lockfile.py's Entry)."""
-        sys.path.insert(0, os.path.dirname(HERE))
-        from winbuild.errors import Stop
-        from winbuild.lockfile import read_lock
+        """Its locked source (lockfile's Entry)."""
         try:
             entries = read_lock(self.path())
         except Stop as e:
