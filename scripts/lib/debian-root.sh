@@ -302,8 +302,10 @@ debian_root_wait() {
     [[ $1 != --init ]] || { DEBIAN_ROOT_TO=init; shift; }
     saved=$(trap -p INT TERM HUP)
     for sig in INT TERM HUP; do trap "debian_root_pass $sig" "$sig"; done
-    # A command started with & would ignore SIGINT; set back, it stops.
-    env --default-signal=INT,QUIT setsid "$@" <&0 &
+    # A command started with & would ignore SIGINT; set back, it stops. Out
+    # of the caller's process group, a kill of that group (kill -9, a CI
+    # job cancelled) would miss it: it dies with this shell instead.
+    env --default-signal=INT,QUIT setsid setpriv --pdeathsig KILL "$@" <&0 &
     DEBIAN_ROOT_PID=$!
     [[ -z ${DEBIAN_ROOT_STOPPED:-} ]] || debian_root_pass "$DEBIAN_ROOT_STOPPED"
     while :; do

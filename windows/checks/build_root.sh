@@ -269,7 +269,14 @@ sleep 60 &
 wait
 ROOT
     chmod +x "$tiny/bin/stoppable"
-    in_tiny() { local p; for p in /proc/[0-9]*; do [[ $(readlink "$p/root" 2>/dev/null) != "$tiny" ]] || echo "${p#/proc/}"; done; }
+    # What runs in the root: a process whose root is the copy, or the
+    # namespace's init and unshare, which name it (a process in the
+    # namespace's own mounts may show its root otherwise).
+    in_tiny() {
+        local p
+        { for p in /proc/[0-9]*; do [[ $(readlink "$p/root" 2>/dev/null) != "$tiny" ]] || echo "${p#/proc/}"; done
+          pgrep -f -- "--root $tiny" || :; } | sort -u
+    }
     for sig in TERM INT HUP; do
         rm -f "$work/seen/"* "$work/ran"
         ( debian_root_run "$tiny" --bind "$work/seen" -- /bin/stoppable "$work/seen"; echo "$?|$DEBIAN_ROOT_STOPPED" >"$work/ran" ) &
@@ -291,6 +298,15 @@ ROOT
     wait "$run"
     check "SIGTERM to a run whose caller traps it: the command, then the trap: $(cat "$work/seen/got" 2>/dev/null), $(cat "$work/ran" 2>/dev/null)" \
         test "$(cat "$work/seen/got" 2>/dev/null), $(cat "$work/ran" 2>/dev/null)" = "TERM, trap TERM, "
+    # The caller's whole process group killed, as kill -9 or a cancelled CI
+    # job does: what ran in the root goes with it.
+    rm -f "$work/seen/"*
+    setsid bash -c 'source "$1"; debian_root_run "$2" --bind "$3" -- /bin/stoppable "$3"' _ \
+        "$here/../../scripts/lib/debian-root.sh" "$tiny" "$work/seen" &
+    for _ in $(seq 200); do [[ -e $work/seen/started ]] && break; sleep 0.1; done
+    kill -s KILL -- "-$!"
+    for _ in $(seq 50); do [[ -n $(in_tiny) ]] || break; sleep 0.1; done
+    check "the caller's process group killed: nothing runs in the root" test -z "$(in_tiny)"
     LINE=$(debian_root_run "$tiny" --bind seen -- /bin/sh -c 'echo entered' 2>&1)
     check "a relative folder is not bound: $LINE" test "$LINE" = "debian_root_run: --bind seen: not an absolute path"
     debian_root_remove "$tiny"
