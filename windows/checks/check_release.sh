@@ -73,6 +73,13 @@ set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 [[ $here == *" "* && $here == *ü* ]] || { echo "ERROR: built in $here, a path without spaces and umlauts"; exit 4; }
 [ -z "${SONAVI_SOURCES+set}" ] || { echo "ERROR: SONAVI_SOURCES is set ($SONAVI_SOURCES)"; exit 4; }
+# The build root's image, made online before the offline build.
+if [ "${1:-}" = --fetch-only ]; then
+    [ ! -e "$here/fail-image" ] || { echo "ERROR: $(cat "$here/fail-image")"; exit 1; }
+    : >"$here/image-made"
+    exit 0
+fi
+[ -e "$here/image-made" ] || { echo "ERROR: built before its root's image was made"; exit 4; }
 # Every network interface but lo is one that reaches out.
 ! grep -v '^ *lo:' /proc/net/dev | grep -q ':' || { echo "ERROR: a network is reachable"; exit 4; }
 [ ! -e "$here/fail" ] || { echo "ERROR: $(cat "$here/fail")"; exit 3; }
@@ -162,6 +169,8 @@ case_ "a sources archive of another version" \
     1 "check-release: $src is not the sources of $V: its VERSION names \"v9.8.6\"" before
 case_ "the build fails" "echo 'the chain stopped' >'$tree/fail' && retar && resum; rm '$tree/fail'" 1 \
     "check-release: the build from $src failed (exit 3): ERROR: the chain stopped; its output is in /tmp/sonavi-check-release-build.*.log"
+case_ "the build root cannot be made" "echo 'mmdebstrap could not make the Debian bookworm root' >'$tree/fail-image' && retar && resum; rm '$tree/fail-image'" 1 \
+    "check-release: the build root for $src could not be made: ERROR: mmdebstrap could not make the Debian bookworm root" before
 
 echo "check_release: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
