@@ -5,10 +5,9 @@
 # and removes it (scripts/lib/debian-root.sh).
 #
 # The build root: Debian 12 with exactly the toolchain .debs that
-# sources.lock pins (each checked by its SHA-256 and installed as it is), and
-# what they bring in beside them and the rest of packages-build.txt at what
-# the archive serves, so that any Linux host with mmdebstrap builds the same
-# bytes. The lock root, in
+# sources.lock pins, installed as they are, and the rest at what the archive
+# serves (windows/sources/README.md), so that any Linux host with mmdebstrap
+# builds the same bytes. The lock root, in
 # which scripts/update-lock moves the lock forward, has no toolchain and so
 # needs no complete lock.
 #

@@ -14,14 +14,8 @@ pins, with apt's own tools.
       for mmdebstrap's --include; or one line that says what stops it (exit
       status 1).
 
-The packages named in windows/packages-toolchain.txt are the toolchain.
-windows/sources.lock pins them and those of the packages they bring in that
-shape the executable, each with its Why; scripts/update-lock moves those
-pins (../winbuild/updates.py). The rest of what they bring in (the libraries
-CMake and Python use for networking, TLS, archives and databases, and Python
-itself) is not pinned: apt installs what the archive serves, so a security
-update of one never stops a build, and each build records the versions in
-build-windows/build-root.buildinfo. The code is ../winbuild/fetching.py.
+What the lock pins and what floats: windows/sources/README.md. The code is
+../winbuild/fetching.py.
 """
 
 import os
