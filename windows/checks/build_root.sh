@@ -322,6 +322,8 @@ out=$( { flock 9 && SONAVI_WIN_CACHE=$work/cache SONAVI_BUILD_ROOTS=$work/roots 
     SONAVI_DEBIAN_MIRROR=http://mirror.example/debian timeout 5 "$top/windows/build.sh" 2>&1; } 9<"$top") || rc=$?
 check "a second build in a clone waits for the first: $(grep -o 'another build.*' <<<"$out" || echo "$out" | tail -n 1)" \
     test "$rc" = 124 -a -n "$(grep -F "another build of this clone is running; waiting for it to end (flock $top) ..." <<<"$out")"
+check "a second build stopped while it waits says so: $(tail -n 1 <<<"$out" | cut -d' ' -f3-)" \
+    test -n "$(tail -n 1 <<<"$out" | grep -F "stopped by SIGTERM while waiting for the other build; nothing was changed")"
 
 # --- the toolchain's .debs -------------------------------------------------------
 # A small archive of real .debs: an essential package and apt (the base
