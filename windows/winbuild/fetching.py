@@ -26,7 +26,7 @@ import tempfile
 from .apt import PrivateApt, last_error
 from .archive import archive_sources
 from .errors import Stop
-from .lockfile import ROOT, read_lock
+from .lockfile import ROOT, read_lock, toolchain_list
 
 FORWARD = "move the lock forward with scripts/update-lock"
 ROOTS_FILE = os.path.join(ROOT, "windows", "packages-toolchain.txt")
@@ -275,8 +275,7 @@ def get(lock, root, cache, links, say, log=None):
 
 
 def toolchain_names(path=ROOTS_FILE):
-    with open(path, encoding="utf-8") as f:
-        return [line.split()[0] for line in f if line.strip() and not line.startswith("#")]
+    return [name for name, _ in toolchain_list(path)]
 
 
 def installed(package):

@@ -91,6 +91,19 @@ def shown_lock(lock):
     return f"{shown_path(lock)} and {shown_path(deps_dir(lock))}/*.sh"
 
 
+def toolchain_list(path):
+    """The lines of a package list such as windows/packages-toolchain.txt:
+    [(package, {word: value})] in its order, the words after the name (a
+    word without "=" has the value ""); comments and blank lines left out."""
+    found = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            words = line.split()
+            if words and not words[0].startswith("#"):
+                found.append((words[0], dict(w.partition("=")[::2] for w in words[1:])))
+    return found
+
+
 def read_lock(path):
     return [e for p in lock_files(path) for e in parse_lock(read_text(p), p)]
 

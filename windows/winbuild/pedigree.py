@@ -23,7 +23,7 @@ from debian.debian_support import Version
 
 from . import deps
 from .errors import Stop
-from .lockfile import RELEASES, read_lock
+from .lockfile import RELEASES, read_lock, toolchain_list
 
 
 # What stops the notices, and a source file's text (replacing what is not
@@ -49,15 +49,7 @@ def read_toolchain(path=TOOLCHAIN_LIST):
     packages-toolchain.txt marks them: [(package, {word: value})] in its
     order, the words after the name (linked or zlib, source=, notice-only=,
     notice-skip=)."""
-    found = []
-    for line in read(path).splitlines():
-        words = line.split()
-        if not words or words[0].startswith("#"):
-            continue
-        facts = dict(w.partition("=")[::2] for w in words[1:])
-        if "linked" in facts or "zlib" in facts:
-            found.append((words[0], facts))
-    return found
+    return [(name, facts) for name, facts in toolchain_list(path) if "linked" in facts or "zlib" in facts]
 
 
 TOOLCHAIN = None
