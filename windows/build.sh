@@ -93,13 +93,14 @@ if [ -z "${SONAVI_IN_BUILD_ROOT:-}" ]; then
     # in the root inherits it and holds it to its end.
     exec {lock_fd}<"$ROOT"
     if ! flock --nonblock "$lock_fd"; then
-      say "another build of this clone is running; waiting for it to end (flock $ROOT) ..."
-      # Waited for in the background, so that a signal is answered at once.
+      # Waited for in the background, so that a signal is answered at once;
+      # its answer is in place before the wait is said.
       flock "$lock_fd" &
       lock_pid=$!
       for sig in INT:130 TERM:143 HUP:129; do
         trap "kill $lock_pid 2>/dev/null; echo '[build-windows] stopped by SIG${sig%:*} while waiting for the other build; nothing was changed'; exit ${sig#*:}" "${sig%:*}"
       done
+      say "another build of this clone is running; waiting for it to end (flock $ROOT) ..."
       wait "$lock_pid"
       trap - INT TERM HUP
     fi

@@ -315,15 +315,24 @@ fi
 
 # --- one build of a clone at a time ----------------------------------------------------
 # A second build waits for the first, whose lock the test holds, before it
-# touches build-windows: it is still waiting when timeout ends it.
+# touches build-windows, and says so when it is stopped while it waits.
 top=$(cd "$here/../.." && pwd)
+exec 9<"$top"
+flock 9
+SONAVI_WIN_CACHE=$work/cache SONAVI_BUILD_ROOTS=$work/roots SONAVI_DEBIAN_MIRROR=http://mirror.example/debian \
+    "$top/windows/build.sh" >"$work/second.log" 2>&1 9<&- &
+second=$!
+# However slow the machine, it is stopped only once it says it waits.
+for _ in $(seq 600); do grep -q 'another build of this clone' "$work/second.log" && break; sleep 0.1; done
+kill -s TERM "$second"
 rc=0
-out=$( { flock 9 && SONAVI_WIN_CACHE=$work/cache SONAVI_BUILD_ROOTS=$work/roots \
-    SONAVI_DEBIAN_MIRROR=http://mirror.example/debian timeout 5 "$top/windows/build.sh" 2>&1; } 9<"$top") || rc=$?
+wait "$second" || rc=$?
+exec 9<&-
+out=$(cat "$work/second.log")
 check "a second build in a clone waits for the first: $(grep -o 'another build.*' <<<"$out" || echo "$out" | tail -n 1)" \
-    test "$rc" = 124 -a -n "$(grep -F "another build of this clone is running; waiting for it to end (flock $top) ..." <<<"$out")"
-check "a second build stopped while it waits says so: $(tail -n 1 <<<"$out" | cut -d' ' -f3-)" \
-    test -n "$(tail -n 1 <<<"$out" | grep -F "stopped by SIGTERM while waiting for the other build; nothing was changed")"
+    test -n "$(grep -F "another build of this clone is running; waiting for it to end (flock $top) ..." <<<"$out")"
+check "a second build stopped while it waits says so: $(tail -n 1 <<<"$out" | cut -d' ' -f3-) (exit $rc)" \
+    test "$rc" = 143 -a -n "$(tail -n 1 <<<"$out" | grep -F "stopped by SIGTERM while waiting for the other build; nothing was changed")"
 
 # --- the toolchain's .debs -------------------------------------------------------
 # A small archive of real .debs: an essential package and apt (the base
