@@ -243,7 +243,7 @@ done
 names=$(bash "$windows/steps/deps.sh" names | sort)
 files=$(cd "$windows/deps" && ls -- *.sh | sed 's/\.sh$//' | sort)
 [ "$names" = "$files" ] || fail "windows/deps/ holds $(echo $files), the build order names $(echo $names)"
-out=$(/usr/bin/python3 "$windows/checks/imageformats/expected.py" plugins 2>&1) || fail "expected.py plugins: $out"
+out=$(/usr/bin/python3 "$windows/checks/exe/expected.py" plugins 2>&1) || fail "expected.py plugins: $out"
 
 # The Python checks see each value as the build does, whatever bytes it holds
 # (winbuild/deps.py reads the files through deps.sh dump).

@@ -121,7 +121,7 @@ samples=(
 )
 
 # The copies of libraries in qtbase's source, none of which the executable
-# may link (the fields are explained in windows/steps/deps.sh): Qt compiles
+# may link (the fields are explained in windows/deps/README.md): Qt compiles
 # one while its configuration has the feature "uses" and not "system", and
 # the dependency "for" stands in for it then. windows/check-bundled-copies
 # reads the link map for them; the notices and check-notices take from here

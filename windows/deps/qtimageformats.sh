@@ -73,7 +73,7 @@ samples=(
 )
 
 # The module's copies of libraries, none of which the executable may link
-# (the fields are explained in windows/steps/deps.sh): each is the library of
+# (the fields are explained in windows/deps/README.md): each is the library of
 # one plugin ("in"), and the dependency "for" of the chain stands in for it.
 bundled=(
   "src/3rdparty/libtiff libtiff in=tiff for=tiff -system-tiff"

@@ -34,6 +34,12 @@ options=(
 libraries=(libtiff.a libtiffxx.a)
 needs=(zlib)
 
+# What the link map shows of it, by object (a source file's name): the code
+# of each compression kept, and none of those left out, whose table entries
+# the options above take away.
+linked_objects=(tif_dumpmode tif_lzw tif_packbits tif_zip tif_fax3)
+unlinked_objects=(tif_pixarlog tif_luv tif_next tif_thunder)
+
 # Its notice: not contrib/, the tools, tests or documentation; and the notice
 # of tif_hash_set.c, which debian/copyright leaves out.
 notice_skip=(contrib/ tools/ test/ doc/)

@@ -25,42 +25,10 @@ DEPS_ORDER=(libpng libjpeg pcre2 doubleconversion qtbase libwebp tiff qtimagefor
 # Every field a dependency's file may set, with its empty value; dep_load
 # starts each file from these. Besides them, a file holds its locked source,
 # one deb822 paragraph in a here-document, : <<'LOCK' ... LOCK, which
-# windows/sources/sourcelock.py reads and scripts/update-lock rewrites.
-#
-#   builder        how it is built (windows/steps/chain.sh): cmake (the
-#                  default), qtbase (Qt's configure) or qt-module (plugins
-#                  with qtbase's qmake)
-#   options        its configure or CMake options
-#   patches        files of windows/patches/, applied in this order
-#   targets        CMake targets to build instead of all; install then names
-#                  what goes into the prefix, FOLDER:build/FILE or
-#                  FOLDER:source/FILE
-#   libraries      the archives it installs that the executable may link
-#   needs          what those link (zlib)
-#   plugins        the Qt plugins it gives, one list of names: a name taken
-#                  out is not built, nor expected by the checks
-#   plugin_facts   a line per plugin: name, archive, class, interface, keys
-#                  (and for qtbase the configure switch that leaves it out)
-#   formats        the image formats Qt Gui reads without a plugin
-#   samples        a line per sample the format checks decode: plugin, file,
-#                  size, reads or refused, how make-samples.sh makes it
-#   bundled        a line per copy of a library in a Qt module's source that
-#                  the executable may not link: its folder, its name, then
-#                  any of ids=ID,... (its Ids in Qt's qt_attribution.json),
-#                  uses=FEATURE and system=FEATURE (Qt compiles the copy
-#                  while its configuration has the first, or always without
-#                  one, and not the second), in=WHERE (the Qt library, or
-#                  the plugin of this file, that holds or links it),
-#                  archive=FILE (the archive of its own that Qt makes of it),
-#                  for=DEPENDENCY (the dependency of the chain that stands in
-#                  for it); last, what keeps it out (the options)
-#   notice_*       for the notices of a Debian source: the files the library
-#                  is made of (only, skip), the license of a free-form
-#                  copyright file, supplements (files whose leading comment is
-#                  a notice debian/copyright lacks), further texts, and the
-#                  licenses those add
+# windows/sources/sourcelock.py reads and scripts/update-lock rewrites. What
+# each field means: windows/deps/README.md.
 DEP_FIELDS=(builder options patches targets install libraries bundled
-  plugins plugin_facts formats samples needs
+  plugins plugin_facts formats samples needs linked_objects unlinked_objects
   notice_only notice_skip notice_license notice_supplements notice_texts notice_licenses)
 # The fields that decide what is built, and so the chain's cache key: a
 # change of any other (a notice, a check's list) rebuilds nothing.

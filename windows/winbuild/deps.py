@@ -17,7 +17,7 @@ DEPS_DIR = os.path.join(WINDOWS, "deps")
 
 class Copy:
     """One line of a file's bundled: a copy of a library in a Qt module's
-    source (the fields are explained in windows/steps/deps.sh)."""
+    source (the fields are explained in windows/deps/README.md)."""
 
     KEYS = ("ids", "uses", "system", "in", "archive", "for")
 

@@ -2,30 +2,41 @@
 # SPDX-License-Identifier: MIT
 # Checks that no code of a library that Qt bundles in its source is linked
 # where Debian's library serves instead. Sourced by scripts/test-windows, whose
-# check, pass, fail, OUT and TRIPLE it uses.
+# check, pass, fail, OUT, TRIPLE and EXPECTED it uses.
 
 BUNDLED_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 BUNDLED_CHECK=$BUNDLED_DIR/../../../check-bundled-copies
 
-# bundled_copy_checks MAP QTBASE_SRC QTIMAGEFORMATS_SRC: the executable's link
-# map passes; a planted program that links one object of Qt's own PCRE2, as a
-# Qt configured without -system-pcre would, is refused in one line naming it.
+# bundled_copy_checks MAP SOURCES: the executable's link map passes, with
+# each Qt module whose dependency file lists bundled copies at its source in
+# SOURCES (NAME, a tab, its folder: the build's dependency-sources.txt). A
+# planted program that links an object of the first copy that Qt makes an
+# archive of, named after one of the copy's source files as Qt's build names
+# it, is refused in one line naming that copy.
 bundled_copy_checks() {
-  local map=$1 qtbase=$2 qtimageformats=$3 dir=$OUT/bundled pcre2 out
-  check "the executable links no code of Qt's bundled copies" \
-    "$BUNDLED_CHECK" "$map" "qtbase=$qtbase" "qtimageformats=$qtimageformats"
+  local map=$1 sources=$2 dir=$OUT/bundled modules=() module folder library archive src file out
+  declare -A source_of=()
+  while IFS=$'\t' read -r module src; do source_of[$module]=$src; done <"$sources"
+  /usr/bin/python3 "$EXPECTED" bundled >"$OUT/expected-bundled.txt"
+  while IFS=$'\t' read -r module _ _ _; do
+    [[ " ${modules[*]} " == *" $module=${source_of[$module]} "* ]] || modules+=("$module=${source_of[$module]}")
+  done <"$OUT/expected-bundled.txt"
+  check "the executable links no code of Qt's bundled copies" "$BUNDLED_CHECK" "$map" "${modules[@]}"
+
   rm -rf "$dir" && mkdir -p "$dir"
-  pcre2=$qtbase/src/3rdparty/pcre2/src
-  if ! "$TRIPLE-gcc" -c -DHAVE_CONFIG_H -DPCRE2_CODE_UNIT_WIDTH=16 -DPCRE2_STATIC -I"$pcre2" \
-         "$pcre2/pcre2_chartables.c" -o "$dir/pcre2_chartables.o" ||
-     ! "$TRIPLE-ar" rcs "$dir/libqtpcre2.a" "$dir/pcre2_chartables.o" ||
-     ! "$TRIPLE-gcc" "$BUNDLED_DIR/planted.c" -L"$dir" -lqtpcre2 -Wl,-Map="$dir/planted.map" \
+  IFS=$'\t' read -r module folder library archive < <(awk -F '\t' '$4 != "-"' "$OUT/expected-bundled.txt")
+  file=$(find "${source_of[$module]}/$folder" -name '*.c' -type f 2>/dev/null | LC_ALL=C sort | head -n 1)
+  if [ -z "$file" ] ||
+     ! echo 'int planted_copy(void) { return 1; }' >"$dir/planted-copy.c" ||
+     ! "$TRIPLE-gcc" -c "$dir/planted-copy.c" -o "$dir/$(basename "${file%.c}").o" ||
+     ! "$TRIPLE-ar" rcs "$dir/$archive" "$dir/$(basename "${file%.c}").o" ||
+     ! "$TRIPLE-gcc" "$BUNDLED_DIR/planted.c" "$dir/$archive" -Wl,-Map="$dir/planted.map" \
          -o "$dir/planted.exe"; then
-    fail "the planted program with Qt's PCRE2 could not be built"
+    fail "the planted program with an object of Qt's $library could not be built"
     return
   fi
-  out=$("$BUNDLED_CHECK" "$dir/planted.map" "qtbase=$qtbase" "qtimageformats=$qtimageformats" 2>&1) && out="passed: $out"
-  echo "  planted: $out"
-  check "a build that links Qt's own PCRE2 is refused, in one line naming it" \
-    test "$(wc -l <<<"$out")" -eq 1 -a -z "${out##*bundled copy of PCRE2 is linked in*}"
+  out=$("$BUNDLED_CHECK" "$dir/planted.map" "${modules[@]}" 2>&1) && out="passed: $out"
+  echo "  planted ($archive, $(basename "${file%.c}").o): $out"
+  check "a build that links Qt's own $library is refused, in one line naming it" \
+    test "$(wc -l <<<"$out")" -eq 1 -a -z "${out##*bundled copy of $library is linked in*}"
 }

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 
 // Stands in for an executable built with a Qt that still uses one of its
-// bundled copies: it links the character tables of Qt's own PCRE2, as a Qt
-// configured without -system-pcre would. check-bundled-copies must refuse
-// its link map.
+// bundled copies: it links an object of the archive that Qt makes of the
+// copy, named as Qt's build names it. check-bundled-copies must refuse its
+// link map.
 
-extern const unsigned char _pcre2_default_tables_16[];
+int planted_copy(void);
 
 int main(void)
 {
-    return _pcre2_default_tables_16[0];
+    return planted_copy();
 }

@@ -13,7 +13,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$dir"
 picture() { convert -size "$1" gradient:navy-orange -fill white -draw 'circle 6,6 6,2' "$2"; }
 
-rows=$(/usr/bin/python3 "$here/../../imageformats/expected.py" samples)
+rows=$(/usr/bin/python3 "$here/../expected.py" samples)
 while IFS=$'\t' read -r -a row; do
   file=$dir/${row[1]} size=${row[2]} how=${row[4]}
   args=("${row[@]:5}")
