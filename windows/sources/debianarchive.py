@@ -2,8 +2,7 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
 """Debian's archive as this machine's apt set-up names it, for the Debian
-roots (scripts/lib/debian-root.sh); the code is ../winbuild/archive.py, which
-the private apts' lists come from too.
+roots (scripts/lib/debian-root.sh); the code is ../winbuild/archive.py.
 
   debianarchive.py SUITE [--types deb|deb-src|"deb deb-src"]
       apt's deb822 paragraphs of Debian's archive for SUITE (bookworm,

@@ -2,10 +2,7 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
 """The sources and the toolchain that the lock names, for
-scripts/build-windows, scripts/update-lock and scripts/release. The lock is
-windows/sources.lock, the toolchain's packages, and the dependency files
-beside it, windows/deps/NAME.sh, each of which locks its dependency's source
-in a here-document that bash ignores (: <<'LOCK' ... LOCK, one paragraph).
+scripts/build-windows, scripts/update-lock and scripts/release.
 
   sourcelock.py get [--cache DIR] --links DIR [--log FILE]
       every locked source to hand and checked by SHA-256; prints one line per
@@ -47,8 +44,8 @@ else fetched with apt through a private deb-src list of Debian's archive as
 this machine's apt set-up names it (debianarchive.py). A fetch goes to a
 temporary folder and into the cache only when every file has its locked
 SHA-256. Whatever stops it is said in one line (exit status 1). The code is
-the package ../winbuild/ (the lock in lockfile.py, fetching in fetching.py,
-update in updates.py).
+the package ../winbuild/: the lock and its format in lockfile.py, fetching
+in fetching.py, update in updates.py.
 """
 
 import os

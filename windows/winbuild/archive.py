@@ -1,23 +1,10 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-"""Debian's archive as this machine's apt set-up names it, with apt's own
-tools, for the Debian roots (scripts/lib/debian-root.sh, through
-windows/sources/debianarchive.py) and the private apts (apt.PrivateApt).
-
-The archives are those that apt itself reads (apt-get indextargets, which
-honours APT_CONFIG) and whose Release file says Origin: Debian, with Label:
-Debian (the main archive) or Debian-Security; apt's lists must have been
-fetched. A machine with the main archive but no security entry (sid,
-testing) gets the security archive beside the main one (.../debian-security
-beside .../debian). SONAVI_DEBIAN_MIRROR ("URI [SECURITY_URI]") names the
-archive instead: the security suite from the second URI, else the first.
-
-A mirror+file: URI (a cloud image's /etc/apt/mirrors/debian.list) is written
-as the first mirror its list names, so that the paragraphs work where that
-file is not, in a root; one whose list cannot be read stays as it is.
-
-private_apt_env() is the set-up of a private apt: none of this machine's apt
-configuration but its proxy and keyrings.
+"""The code of windows/sources/debianarchive.py, with apt's own tools; its
+header says which archives are taken and how their paragraphs are written.
+The private apts (apt.PrivateApt) take their lists from here too, and
+private_apt_env() is their set-up: none of this machine's apt configuration
+but its proxy and keyrings.
 """
 
 import os
@@ -198,9 +185,9 @@ def host_archives(types):
 
 
 def archive_sources(suite, types=("deb",), without=()):
-    """The deb822 paragraphs of Debian's archive for SUITE (see the module's
-    text), the options named in WITHOUT left out; and "" and why when this
-    machine names no Debian archive."""
+    """The deb822 paragraphs of Debian's archive for SUITE (see
+    debianarchive.py's header), the options named in WITHOUT left out; and
+    "" and why when this machine names no Debian archive."""
     mirror = os.environ.get(MIRROR_VARIABLE, "").split()
     if mirror:
         security = mirror[1] if len(mirror) > 1 else mirror[0]

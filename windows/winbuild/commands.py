@@ -21,12 +21,18 @@ from .errors import Stop, UnknownName  # noqa: E402
 from .lockfile import BUILD_ROOT_RELEASE, LOCK, ROOT, read_lock, shown_lock  # noqa: E402
 
 
+def parser(doc):
+    # --help prints the script's header as written: its commands and options
+    # are there, not in argparse's help strings.
+    return argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+
+
 def this_arch():
     return subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip()
 
 
 def sourcelock_main(doc):
-    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
+    ap = parser(doc)
     ap.add_argument("command", choices=["get", "toolchain", "toolchain-debs", "update", "check-names",
                                         "build-root-suite"])
     ap.add_argument("names", nargs="*", metavar="NAME", help="update, check-names: entries of the lock")
@@ -84,7 +90,7 @@ def sourcelock_main(doc):
 
 
 def toolchain_main(doc):
-    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
+    ap = parser(doc)
     ap.add_argument("command", choices=["fetch"])
     ap.add_argument("sources")
     ap.add_argument("dir")
@@ -105,7 +111,7 @@ def toolchain_main(doc):
 
 
 def debianarchive_main(doc):
-    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
+    ap = parser(doc)
     ap.add_argument("suite", help="the Debian release: bookworm, trixie, ...")
     ap.add_argument("--types", default="deb", help='deb, deb-src or "deb deb-src"')
     args = ap.parse_args()
@@ -122,7 +128,7 @@ def debianarchive_main(doc):
 
 
 def sourcesarchive_main(doc):
-    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
+    ap = parser(doc)
     ap.add_argument("command", choices=["make", "check"])
     ap.add_argument("file", nargs="?")
     ap.add_argument("--version", required=True)

@@ -1,20 +1,10 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
 """What the lock names, to hand and checked: each locked source (get), and
-the build root's toolchain at exactly the .debs the lock pins
-(fetch_toolchain, toolchain_debs, check_toolchain).
-
-A locked file is taken from ROOT/sources/, from the folder SONAVI_SOURCES
-names, from the cache (CACHE/downloads/NAME/VERSION/, complete ones only), or
-else fetched with apt through a private deb-src list of Debian's archive as
-this machine's apt set-up names it. A fetch goes to a temporary folder and
-into the cache only when every file has its locked SHA-256.
-
-The toolchain's packages are those of windows/packages-toolchain.txt;
-windows/sources.lock pins them and those of the packages they bring in that
-shape the executable. The rest of what they bring in is not pinned: apt
-installs what the archive serves, and each build records the versions in
-build-windows/build-root.buildinfo."""
+the toolchain's pinned .debs (fetch_toolchain, toolchain_debs,
+check_toolchain). Where a locked file is looked for, and when a fetch
+enters the cache: the header of windows/sources/sourcelock.py; the
+toolchain's fetch: that of toolchain.py."""
 
 import hashlib
 import os
@@ -336,9 +326,8 @@ def brought_in(apt, toolchain):
 
 
 def fetch_toolchain(sources, dest, arch, lock, roots_file=ROOTS_FILE, log=None):
-    """Downloads each locked .deb for ARCH from the archive SOURCES into DEST,
-    checks them with sha256sum, and checks that apt can install them from
-    that archive; their paths."""
+    """toolchain.py fetch, as its header says, with SOURCES the text of the
+    archive's file: the checked .debs' paths."""
     entries = [e for e in read_lock(lock) if e.kind == "toolchain"]
     pinned = {e.name: e for e in entries}
     unpinned = [n for n in toolchain_names(roots_file) if n not in pinned]

@@ -18,7 +18,8 @@ import os
 import textwrap
 
 from . import deps
-from .pedigree import changelog, debian_package_components, debian_source_component, dependency_field, die, \
+from .errors import Stop
+from .pedigree import changelog, debian_package_components, debian_source_component, dependency_field, \
     own_patch, read, toolchain_packages, zlib_package
 from .qtcomponents import QtConfig, archive_members, attribution_component, lgpl_texts, linked_plugins, \
     load_attributions, plugin_targets, pri_sources, qt_component, qt_parts, qtbase_conditions, qtbase_third_party, \
@@ -172,11 +173,11 @@ def add_own_patches(components, patches, qtbase_src, qtimageformats_src, debian_
     for given in patches:
         recipe, _, path = given.partition("=")
         if recipe not in folders or not path:
-            die(f"--patch {given}: RECIPE=FILE, with RECIPE one of the source folders "
-                f"({', '.join(sorted(folders))})")
+            raise Stop(f"--patch {given}: RECIPE=FILE, with RECIPE one of the source folders "
+                       f"({', '.join(sorted(folders))})")
         c = by_id.get(folders[recipe])
         if c is None:
-            die(f"--patch {given}: nothing from {recipe} is in the program")
+            raise Stop(f"--patch {given}: nothing from {recipe} is in the program")
         c.setdefault("patches", []).append(own_patch(path))
         if c.get("built"):
             c["where"] += f", with {c['patches'][-1]['name']} applied"
@@ -191,7 +192,7 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
     cfg = QtConfig(qt_prefix)
     plugins = cfg.plugins()
     if "qwindows" not in plugins:
-        die(f"{qt_prefix} has no Windows platform plugin (plugins/platforms/libqwindows.a)")
+        raise Stop(f"{qt_prefix} has no Windows platform plugin (plugins/platforms/libqwindows.a)")
 
     targets = plugin_targets(qtbase_src, "qtbase")
     if qtimageformats_src:
@@ -204,8 +205,8 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
         elif module == "qtimageformats":
             if_plugins.append(name)
         else:
-            die(f"plugin {plugins[name]}: no .pro file in qtbase's source nor the image-formats "
-                "module's (--qtimageformats-src) builds it")
+            raise Stop(f"plugin {plugins[name]}: no .pro file in qtbase's source nor the image-formats "
+                       "module's (--qtimageformats-src) builds it")
 
     components = [qt_component(cfg, qtbase_src, releases)]
     if os.path.exists(os.path.join(qt_prefix, "lib", "libqtmain.a")):
@@ -234,8 +235,8 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
     system = system_libraries(cfg)
     for source in system:
         if source not in debian_sources and linked(source):
-            die(f"this Qt links the system's {source} instead of its own copy: pass its Debian "
-                "source with --debian-src")
+            raise Stop(f"this Qt links the system's {source} instead of its own copy: pass its Debian "
+                       "source with --debian-src")
 
     if if_plugins:
         components.append(qtimageformats_component(qtimageformats_src, if_plugins, releases,
@@ -253,8 +254,8 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
                     entry["_root"] = qtimageformats_src
                     third.append(attribution_component(entry, "qtimageformats", "qtimageformats"))
             elif source not in debian_sources:
-                die(f"the {plugin} plugin links a {lib} built elsewhere: pass its Debian source "
-                    f"with --debian-src")
+                raise Stop(f"the {plugin} plugin links a {lib} built elsewhere: pass its Debian source "
+                           f"with --debian-src")
     components += sorted(third, key=lambda c: c["name"].lower())
     components += [debian_source_component(d, releases, system.get(source))
                    for source, d in sorted(debian_sources.items())]

@@ -5,15 +5,14 @@ source package the chain builds (its copyright file, read as DEP-5 where it
 is, its changelog, its patches and the CVEs they resolve) and the
 toolchain's packages that the executable links (packages-toolchain.txt and
 dpkg); their package URLs and SPDX license expressions. Debian's files are
-read with python3-debian. die and read, which every notices module uses,
-are here as the lowest of them."""
+read with python3-debian. read, which every notices module uses, is here as
+the lowest of them."""
 
 import glob
 import io
 import os
 import re
 import subprocess
-import sys
 import urllib.parse
 
 from debian.changelog import Changelog, ChangelogParseError
@@ -26,18 +25,14 @@ from .errors import Stop
 from .lockfile import RELEASES, read_lock, toolchain_list
 
 
-# What stops the notices, and a source file's text (replacing what is not
-# UTF-8), for this module and those above it.
-def die(message):
-    sys.exit(f"third-party-notices: {message}")
-
-
+# A source file's text (replacing what is not UTF-8), for this module and
+# those above it.
 def read(path):
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
             return f.read()
     except OSError as e:
-        die(f"cannot read {path}: {e.strerror}")
+        raise Stop(f"cannot read {path}: {e.strerror}")
 
 
 TOOLCHAIN_LIST = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
@@ -58,10 +53,13 @@ TOOLCHAIN = None
 def toolchain():
     global TOOLCHAIN
     if TOOLCHAIN is None:
-        TOOLCHAIN = read_toolchain()
-        zlib = [(p, f) for p, f in TOOLCHAIN if "zlib" in f]
+        # Kept only once checked: a caller that goes on after the Stop must
+        # not find the faulty list taken for good.
+        found = read_toolchain()
+        zlib = [(p, f) for p, f in found if "zlib" in f]
         if len(zlib) != 1 or not zlib[0][1].get("source"):
-            die(f"{TOOLCHAIN_LIST} marks {len(zlib)} packages as zlib, with its source; it marks one")
+            raise Stop(f"{TOOLCHAIN_LIST} marks {len(zlib)} packages as zlib, with its source; it marks one")
+        TOOLCHAIN = found
     return TOOLCHAIN
 
 
@@ -152,12 +150,8 @@ def read_locked_releases(path):
     dependency files beside it, windows/deps/*.sh), "debian-13" say, by
     (source, version): the `releases` that the functions naming a Debian
     package take."""
-    try:
-        entries = read_lock(path)
-    except Stop as e:
-        die(str(e))
     return {(e.name, e.version): f"debian-{RELEASES[e.release]}"
-            for e in entries if e.kind == "debian"}
+            for e in read_lock(path) if e.kind == "debian"}
 
 
 def dependency_field(source, field):
@@ -190,7 +184,7 @@ def machine_readable(text, path):
     except NotMachineReadableError:
         return None
     except ValueError as e:
-        die(f"{path}: {e}")
+        raise Stop(f"{path}: {e}")
 
 
 def license_text(text):
@@ -272,9 +266,9 @@ def changelog(source_dir):
         with open(path, encoding="utf-8") as f:
             log = Changelog(f)
     except (OSError, ChangelogParseError) as e:
-        die(f"cannot read {path}: {e}")
+        raise Stop(f"cannot read {path}: {e}")
     if not log.package or not log.version:
-        die(f"{path} does not start with 'name (version)'")
+        raise Stop(f"{path} does not start with 'name (version)'")
     return log
 
 
@@ -389,7 +383,7 @@ def debian_patches(source_dir, releases):
         name = f"{source}_{version.upstream_version}-{version.debian_revision}.diff.gz"
         patches.append({"name": name, "url": patch_ref(source, str(version), name, releases), "resolves": []})
     elif fmt != "3.0 (native)" and fmt != "1.0":
-        die(f"{source_dir}: source format {fmt} is new to this script")
+        raise Stop(f"{source_dir}: source format {fmt} is new to this script")
 
     entries = [b for b in log if b.version.upstream_version == version.upstream_version]
     for block in entries:
@@ -457,7 +451,7 @@ def leading_comment(path):
     text = read(path)
     m = re.match(r"\s*/\*(.*?)\*/", text, re.S)
     if not m:
-        die(f"{path} does not start with a comment")
+        raise Stop(f"{path} does not start with a comment")
     lines = [re.sub(r"^\s*\*+ ?", "", l).rstrip() for l in m.group(1).splitlines()]
     return "\n".join(l for l in lines if not set(l) <= set("*")).strip("\n") + "\n"
 
@@ -516,7 +510,7 @@ def dpkg_query(package, fmt):
         out = subprocess.run(["dpkg-query", "-W", "-f", fmt, package],
                              capture_output=True, text=True, check=True).stdout
     except (OSError, subprocess.CalledProcessError):
-        die(f"the Debian package {package} is not installed")
+        raise Stop(f"the Debian package {package} is not installed")
     return out.strip()
 
 
@@ -528,7 +522,7 @@ def gcc_component(text):
                           text, re.S | re.M)
     runtime = re.search(r"^The following runtime libraries are licensed.*?\n\n.*?\n\n", text, re.S | re.M)
     if not (m and exception and runtime):
-        die("the GCC copyright file no longer has the parts this script reads")
+        raise Stop("the GCC copyright file no longer has the parts this script reads")
     copyright = ["Copyright (C) " + " ".join(m.group(1).split()) + " Inc."]
     texts = [("GCC Runtime Library Exception, version 3.1", exception.group(0)),
              (common_license_title("GPL-3"), read(os.path.join(COMMON_LICENSES, "GPL-3")))]

@@ -12,7 +12,8 @@ import os
 import re
 
 from . import deps
-from .pedigree import COMMON_LICENSES, DEBIAN, changelog, common_license_title, debian_patches, debian_purl, die, \
+from .errors import Stop
+from .pedigree import COMMON_LICENSES, DEBIAN, changelog, common_license_title, debian_patches, debian_purl, \
     machine_readable, purl_part, read, spdx_expression, zlib_package
 
 # Who makes Qt, for the component list (pedigree's DEBIAN supplies it where
@@ -87,7 +88,7 @@ class QtConfig:
                 elif key == "QT_VERSION":
                     self.version = value.strip()
         if not os.path.exists(os.path.join(prefix, "mkspecs", "modules", "qt_lib_core_private.pri")):
-            die(f"{prefix} is not an installed Qt (no mkspecs/modules/qt_lib_core_private.pri)")
+            raise Stop(f"{prefix} is not an installed Qt (no mkspecs/modules/qt_lib_core_private.pri)")
 
     def on(self, feature):
         if feature in self.enabled:
@@ -96,7 +97,7 @@ class QtConfig:
             return False
         # A feature the configuration never mentions is one this Qt version
         # lacks or a typo here; guessing either way could drop a notice.
-        die(f"the Qt configuration in {self.prefix} says nothing of feature '{feature}'")
+        raise Stop(f"the Qt configuration in {self.prefix} says nothing of feature '{feature}'")
 
     def plugins(self):
         """Plugin archives of the prefix: {name: path}, e.g. {"qtiff": ...}."""
@@ -114,7 +115,7 @@ def archive_members(path):
     with open(path, "rb") as f:
         data = f.read()
     if not data.startswith(b"!<arch>\n"):
-        die(f"{path} is not an ar archive")
+        raise Stop(f"{path} is not an ar archive")
     names, longnames, pos = [], b"", 8
     while pos + 60 <= len(data):
         header = data[pos:pos + 60]
@@ -147,7 +148,7 @@ def load_attributions(json_path):
     try:
         data = json.loads(read(json_path), strict=False)
     except ValueError as e:
-        die(f"{json_path}: {e}")
+        raise Stop(f"{json_path}: {e}")
     entries = data if isinstance(data, list) else [data]
     for entry in entries:
         entry["_dir"] = os.path.dirname(json_path)
@@ -221,8 +222,8 @@ def qtbase_third_party(qtbase_src, conditions):
         for entry in load_attributions(path):
             entry["_root"] = qtbase_src
             if entry["Id"] not in conditions:
-                die(f"{path}: attribution '{entry['Id']}' is new to this script; "
-                    "add whether a Windows build compiles it in")
+                raise Stop(f"{path}: attribution '{entry['Id']}' is new to this script; "
+                           "add whether a Windows build compiles it in")
             if conditions[entry["Id"]]:
                 found.append(attribution_component(entry, "qtbase", f"qtbase {module_version(qtbase_src)}"))
     return found
@@ -294,7 +295,7 @@ def qt_copyright(qtbase_src):
     path = os.path.join(qtbase_src, "debian", "copyright")
     dep5 = machine_readable(read(path), path)
     if not dep5:
-        die(f"{path} is not in Debian's machine-readable format")
+        raise Stop(f"{path} is not in Debian's machine-readable format")
     for p in dep5.all_files_paragraphs():
         if not p.license or "LGPL-3" not in p.license.synopsis:
             continue
@@ -310,14 +311,14 @@ def qt_copyright(qtbase_src):
 def module_version(src):
     m = re.search(r"^MODULE_VERSION\s*=\s*(\S+)", read(os.path.join(src, ".qmake.conf")), re.M)
     if not m:
-        die(f"{src}/.qmake.conf has no MODULE_VERSION")
+        raise Stop(f"{src}/.qmake.conf has no MODULE_VERSION")
     return m.group(1)
 
 
 def qt_component(cfg, qtbase_src, releases):
     version = module_version(qtbase_src)
     if cfg.version and cfg.version != version:
-        die(f"the Qt in {cfg.prefix} is {cfg.version}, the source in {qtbase_src} is {version}")
+        raise Stop(f"the Qt in {cfg.prefix} is {cfg.version}, the source in {qtbase_src} is {version}")
     deb, origin = "", f"Qt's qtbase {version}"
     if os.path.exists(os.path.join(qtbase_src, "debian", "changelog")):
         log = changelog(qtbase_src)
@@ -356,7 +357,7 @@ def qtmain_component(qtbase_src):
     m = re.search(r"BSD License Usage\n(.*?)\$QT_END_LICENSE\$", text, re.S)
     c = re.findall(r"Copyright \(C\) [^\n]*", text)
     if not m:
-        die(f"{path} has no BSD license block")
+        raise Stop(f"{path} has no BSD license block")
     body = "\n".join(re.sub(r"^\*\* ?", "", l).rstrip() for l in m.group(1).splitlines()).strip("\n")
     return {
         "id": "qtbase:qtmain",

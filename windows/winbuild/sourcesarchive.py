@@ -1,20 +1,8 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
-"""The sources archive beside each release, for scripts/release:
-Sonavi-Voreinstellungen-<version>-sources.tar, one top folder
-Sonavi-Voreinstellungen-<version>/ with the project's tree at HEAD (git
-archive), a VERSION file for scripts/lib/version, in sources/ every file
-that this tree's lock names (windows/sources.lock and windows/deps/*.sh), and
-the build's record of its root's packages, build-root.buildinfo, which names
-the versions that the lock leaves to the archive. Unpacked,
-scripts/build-windows builds the same executable from it, without git and
-without network.
-
-The same commit and the same locked files give the same bytes: a fixed order
-(by path), every entry with the commit's time, owner and group 0 without
-names, modes 0644 and 0755 (the tree's executable bits kept), GNU tar format.
-The locked files are taken from where scripts/build-windows finds them
-(sources/, SONAVI_SOURCES, the cache); none is fetched.
+"""The code of windows/sources/sourcesarchive.py (make and check), which
+scripts/release also imports; the script's header says what the archive
+holds and how the same commit gives the same bytes.
 """
 
 import hashlib

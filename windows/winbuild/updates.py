@@ -1,10 +1,9 @@
 # SPDX-FileCopyrightText: 2026 Sonavi-Voreinstellungen contributors
 # SPDX-License-Identifier: MIT
 """scripts/update-lock: the lock against what Debian's stable releases serve.
-update moves the entries named (every one without names) to the newest
-versions served and says which CVE ids lie between; a source moves in its
-dependency file, the toolchain in windows/sources.lock, pinned anew as a
-whole (repin_toolchain); check only reports."""
+update is sourcelock.py update, and with check (check_for_updates) update
+--check: the script's header says what each does. repin_toolchain pins the
+toolchain anew."""
 
 import os
 import re
