@@ -28,8 +28,8 @@ for dep in "${DEPS_ORDER[@]}"; do
       # The notices know one module of image-format plugins beside qtbase.
       [ -z "$qt_module" ] || die "windows/deps/$qt_module.sh and $dep.sh are both built with builder=qt-module; the notices take one such module"
       qt_module=$dep
-      notices_args+=(--qtimageformats-src "${dep_source[$dep]}")
-      [ "${dep_kind[$dep]}" != tarball ] || notices_args+=(--qtimageformats-tarball "${dep_file[$dep]}") ;;
+      notices_args+=(--qt-module "$dep=${dep_source[$dep]}")
+      [ "${dep_kind[$dep]}" != tarball ] || notices_args+=(--qt-module-tarball "${dep_file[$dep]}") ;;
     *) [ "${dep_kind[$dep]}" != debian ] || notices_args+=(--debian-src "${dep_source[$dep]}") ;;
   esac
   for p in "${patches[@]}"; do notices_args+=(--patch "$dep=$ROOT/windows/patches/$p"); done

@@ -91,8 +91,8 @@ def render(components, relink_section):
     return "\n".join(line.rstrip() for line in out).rstrip("\n") + "\n"
 
 
-def relink_section(components, numbers):
-    qt = [c for c in components if c["id"] in ("qtbase", "qtimageformats")]
+def relink_section(components, numbers, qt_ids):
+    qt = [c for c in components if c["id"] in qt_ids]
     others = [c for c in components if c["id"].startswith("debian:") and c.get("built")]
     built = [c["origin"] for c in qt + others]
     lgpl = ", ".join(f"[{n}]" for n in numbers["lgpl"])
@@ -161,52 +161,55 @@ def component_list(components, parts, conditions):
                       indent=2, ensure_ascii=False) + "\n"
 
 
-def add_own_patches(components, patches, qtbase_src, qtimageformats_src, debian_srcs):
-    """The project's patches (RECIPE=FILE, RECIPE the base name of a source
+def add_own_patches(components, patches, qtbase_src, qt_module, debian_srcs):
+    """The project's patches (FOLDER=FILE, FOLDER the base name of a source
     folder) go with the component built from that folder, after Debian's."""
     folders = {os.path.basename(os.path.normpath(qtbase_src)): "qtbase"}
-    if qtimageformats_src:
-        folders[os.path.basename(os.path.normpath(qtimageformats_src))] = "qtimageformats"
+    if qt_module:
+        folders[os.path.basename(os.path.normpath(qt_module[1]))] = qt_module[0]
     for d in debian_srcs:
         folders[os.path.basename(os.path.normpath(d))] = f"debian:{changelog(d).package}"
     by_id = {c["id"]: c for c in components}
     for given in patches:
-        recipe, _, path = given.partition("=")
-        if recipe not in folders or not path:
-            raise Stop(f"--patch {given}: RECIPE=FILE, with RECIPE one of the source folders "
+        folder, _, path = given.partition("=")
+        if folder not in folders or not path:
+            raise Stop(f"--patch {given}: FOLDER=FILE, with FOLDER one of the source folders "
                        f"({', '.join(sorted(folders))})")
-        c = by_id.get(folders[recipe])
+        c = by_id.get(folders[folder])
         if c is None:
-            raise Stop(f"--patch {given}: nothing from {recipe} is in the program")
+            raise Stop(f"--patch {given}: nothing from {folder} is in the program")
         c.setdefault("patches", []).append(own_patch(path))
         if c.get("built"):
             c["where"] += f", with {c['patches'][-1]['name']} applied"
 
 
-def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
-                     qtimageformats_tarball=None, debian_srcs=(), debian_packages=(),
+def notices_and_list(qt_prefix, qtbase_src, releases, qt_module=None,
+                     qt_module_tarball=None, debian_srcs=(), debian_packages=(),
                      patches=(), link_map=None, with_list=False):
     """The text of THIRD-PARTY-NOTICES.txt and, with_list, of the component
     list (else None), for the program built with the static Qt in qt_prefix
-    from these sources; third-party-notices' options say what each is."""
+    from these sources; qt_module is (NAME, SOURCE) of the module of
+    image-format plugins, if any; third-party-notices' options say what each
+    is."""
+    module_name, module_src = qt_module or (None, None)
     cfg = QtConfig(qt_prefix)
     plugins = cfg.plugins()
     if "qwindows" not in plugins:
         raise Stop(f"{qt_prefix} has no Windows platform plugin (plugins/platforms/libqwindows.a)")
 
     targets = plugin_targets(qtbase_src, "qtbase")
-    if qtimageformats_src:
-        targets.update(plugin_targets(qtimageformats_src, "qtimageformats"))
+    if module_src:
+        targets.update(plugin_targets(module_src, module_name))
     qtbase_plugins, if_plugins = [], []
     for name in plugins:
         module = targets.get(name)
         if module == "qtbase":
             qtbase_plugins.append(name)
-        elif module == "qtimageformats":
+        elif module is not None and module == module_name:
             if_plugins.append(name)
         else:
             raise Stop(f"plugin {plugins[name]}: no .pro file in qtbase's source nor the image-formats "
-                       "module's (--qtimageformats-src) builds it")
+                       "module's (--qt-module) builds it")
 
     components = [qt_component(cfg, qtbase_src, releases)]
     if os.path.exists(os.path.join(qt_prefix, "lib", "libqtmain.a")):
@@ -239,20 +242,19 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
                        "source with --debian-src")
 
     if if_plugins:
-        components.append(qtimageformats_component(qtimageformats_src, if_plugins, releases,
-                                                   qtimageformats_tarball))
+        components.append(qtimageformats_component(module_name, module_src, if_plugins, releases,
+                                                   qt_module_tarball))
         # The plugins that link a library of the chain carry the module's copy
         # of it or link the system's (here: one built from Debian's source).
         for plugin, folder, source in deps.plugin_links():
             if plugin not in if_plugins:
                 continue
             lib = os.path.basename(folder)
-            pri = os.path.join(qtimageformats_src, f"{folder}.pri")
+            pri = os.path.join(module_src, f"{folder}.pri")
             if pri_sources(pri) & set(archive_members(plugins[plugin])):
-                for entry in load_attributions(os.path.join(qtimageformats_src, folder,
-                                                            "qt_attribution.json")):
-                    entry["_root"] = qtimageformats_src
-                    third.append(attribution_component(entry, "qtimageformats", "qtimageformats"))
+                for entry in load_attributions(os.path.join(module_src, folder, "qt_attribution.json")):
+                    entry["_root"] = module_src
+                    third.append(attribution_component(entry, module_name, module_name))
             elif source not in debian_sources:
                 raise Stop(f"the {plugin} plugin links a {lib} built elsewhere: pass its Debian source "
                            f"with --debian-src")
@@ -266,12 +268,14 @@ def notices_and_list(qt_prefix, qtbase_src, releases, qtimageformats_src=None,
     packages += [p for p in debian_packages if p not in packages]
     components += debian_package_components(packages, releases)
 
-    add_own_patches(components, patches, qtbase_src, qtimageformats_src, debian_srcs)
-    notices = render([c for c in components if not c.get("sbom_only")], relink_section)
+    add_own_patches(components, patches, qtbase_src, qt_module, debian_srcs)
+    qt_ids = {"qtbase", module_name}
+    notices = render([c for c in components if not c.get("sbom_only")],
+                     lambda shown, numbers: relink_section(shown, numbers, qt_ids))
     listed = None
     if with_list:
         linked = linked_plugins(link_map) if link_map else set(plugins)
         parts = qt_parts(components, [p for p in qtbase_plugins if p in linked],
-                         [p for p in if_plugins if p in linked], conditions)
+                         module_name, [p for p in if_plugins if p in linked], conditions)
         listed = component_list(components + parts, parts, conditions)
     return notices, listed

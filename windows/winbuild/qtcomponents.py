@@ -372,7 +372,7 @@ def qtmain_component(qtbase_src):
     }
 
 
-def qtimageformats_component(src, plugins, releases, tarball=None):
+def qtimageformats_component(module, src, plugins, releases, tarball=None):
     lines = []
     for name in plugins:
         for path in sorted(glob.glob(os.path.join(src, "src", "plugins", "imageformats", name[1:], "*"))):
@@ -396,7 +396,7 @@ def qtimageformats_component(src, plugins, releases, tarball=None):
     return {
         **sbom,
         "origin": origin,
-        "id": "qtimageformats",
+        "id": module,
         "name": f"Qt Image Formats {version}: the plugins " + ", ".join(sorted(plugins)),
         "version": version,
         "license": "LGPL-3.0-only",
@@ -431,7 +431,7 @@ def linked_plugins(map_path):
     return set(re.findall(r"/plugins/[^/\s]+/lib(\w+)\.a\(", read(map_path)))
 
 
-def qt_parts(components, qtbase_plugins, if_plugins, conditions):
+def qt_parts(components, qtbase_plugins, module, if_plugins, conditions):
     """Qt's libraries and the plugins linked, as parts of their module, with
     what each one links."""
     ids = {c["id"] for c in components}
@@ -450,14 +450,14 @@ def qt_parts(components, qtbase_plugins, if_plugins, conditions):
     parts = []
     for lib, name in QT_LIBRARIES.items():
         parts.append({"id": f"qtbase:{lib}", "name": name, "depends": depends[lib]})
-    for module, plugins in (("qtbase", qtbase_plugins), ("qtimageformats", if_plugins)):
+    for of, plugins in (("qtbase", qtbase_plugins), (module, if_plugins)):
         for plugin in sorted(plugins):
             needs = ["qtbase:Qt5Widgets"] if plugin.endswith("style") else ["qtbase:Qt5Gui"]
             needs += bundled.get(plugin, [])
             needs += [f"debian:{source}" for archive, _, source in deps.plugin_links() if archive == plugin]
-            parts.append({"id": f"{module}:plugin:{plugin}", "name": f"{plugin} plugin",
+            parts.append({"id": f"{of}:plugin:{plugin}", "name": f"{plugin} plugin",
                           "depends": [n for n in needs if n in ids or n.startswith("qtbase:Qt5")],
-                          "parent": module})
+                          "parent": of})
     for part in parts:
         part.update(sbom_only=True, type="library", license="LGPL-3.0-only",
                     version=qtbase["upstream_version"], upstream_version=qtbase["upstream_version"],

@@ -215,7 +215,7 @@ class SystemLibraries(unittest.TestCase):
         components += [{"id": f"debian:{s}", "linked_by": by} for s, by in system.items()]
         plugins = [c.linked_by for c in stands_in if c.plugin]
         parts = {p["id"]: p["depends"]
-                 for p in qtcomponents.qt_parts(components, plugins, [], {"zlib": False})}
+                 for p in qtcomponents.qt_parts(components, plugins, None, [], {"zlib": False})}
         for source, by in system.items():
             with self.subTest(source=source):
                 part = f"qtbase:plugin:{by}" if by in plugins else f"qtbase:{by}"
@@ -292,7 +292,7 @@ class Notices(unittest.TestCase):
     def test_relinking_points_at_the_sources_archive(self):
         qt = {"id": "qtbase", "origin": "Qt's qtbase 5.15.8"}
         fake = {"id": "debian:libfake", "built": True, "origin": "FakeLib from Debian's source package"}
-        text = " ".join(notices.relink_section([qt, fake], {"lgpl": [1, 2]}).split())
+        text = " ".join(notices.relink_section([qt, fake], {"lgpl": [1, 2]}, {"qtbase"}).split())
         self.assertIn("Sonavi-Voreinstellungen-<version>-sources.tar", text)
         self.assertIn("Qt's qtbase 5.15.8; FakeLib from Debian's source package", text)
         self.assertNotIn("fetches", text)
