@@ -3,15 +3,17 @@
 # SPDX-License-Identifier: MIT
 # What a release carries of CHANGELOG.md: scripts/lib/changelog.py on one
 # changelog, a version per case: a tag's section, with or without a "v" in
-# its heading, ended by the next heading or the link definitions; a tag
-# without a section, without a date or entries stops with one line; a
-# snapshot carries none. Then scripts/release itself, in a small clone with
-# a tagged commit and a faked build record: the zip's files for a tag hold
-# NEUIGKEITEN.txt, its section as Windows text, a snapshot's do not
-# (archive_entries); a tag without its section is
-# refused in one line before anything is written, outside the build root and
-# in it; a tag with its section and a snapshot go on into the build root (a
-# stub windows/build.sh here).
+# its heading, ended by the next heading or the link definitions, its kinds
+# of change headed in German (the six of Keep a Changelog, in the section of
+# 1.3.0); a tag without a section, without a date or entries, or with a
+# heading outside the six stops with one line; a snapshot carries none. Then
+# scripts/release itself, in a small clone with a tagged commit and a faked
+# build record: the zip's files for a tag hold NEUIGKEITEN.txt, the text its
+# case above wants as Windows text, a snapshot's do not (archive_entries); a
+# tag without its section, or with an unknown heading, is refused in one line
+# before anything is written, outside the build root and in it; a tag with
+# its section and a snapshot go on into the build root (a stub
+# windows/build.sh here).
 # Usage: tests/release_changelog.sh
 set -uo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,11 +32,39 @@ cat >"$work/CHANGELOG.md" <<'EOF'
 
 - Noch nicht erschienen.
 
+## [1.3.0] - 2027-04-01
+
+### Added
+- Eins.
+
+### Changed
+- Zwei.
+
+### Deprecated
+- Drei.
+
+### Removed
+- Vier.
+
+### Fixed
+- Fünf.
+
+### Security
+- Sechs.
+
 ## [1.2.30] - 2027-03-01
 
 ### Fixed
 
 - Eine andere Version, die nur so beginnt.
+
+## [1.2.5] - 2027-02-15
+
+### Fixed
+- Ein Fehler weniger.
+
+### Improved
+- Keine der sechs Arten.
 
 ## [1.2.3] - 2027-02-01
 ### Changed
@@ -83,10 +113,13 @@ sys.stdout.write("nothing\n" if out is None else out)
 EOF
 }
 
-# The version of each case, then the text wanted up to a line "--".
+# The version of each case, then the text wanted up to a line "--"; kept
+# for the zip's NEUIGKEITEN.txt below.
+declare -A wanted
 while IFS= read -r version; do
     want=""
     while IFS= read -r line && [ "$line" != "--" ]; do want+="$line"$'\n'; done
+    wanted[$version]=$want
     got=$(section "$version"; echo .)
     got=${got%.}
     if [ "$got" = "$want" ]; then
@@ -95,28 +128,52 @@ while IFS= read -r version; do
         fail "$version: wanted"$'\n'"$want""got"$'\n'"$got"
     fi
 done <<'CASES'
+v1.3.0
+## [1.3.0] - 2027-04-01
+
+### Neu
+- Eins.
+
+### Geändert
+- Zwei.
+
+### Veraltet
+- Drei.
+
+### Entfernt
+- Vier.
+
+### Behoben
+- Fünf.
+
+### Sicherheit
+- Sechs.
+--
 v1.2.3
 ## [1.2.3] - 2027-02-01
 
-### Changed
+### Geändert
 - Die Sicherung trägt das Datum.
 
-### Security
+### Sicherheit
 - Qt mit Debians Korrekturen.
 --
 v1.1.0
 ## [v1.1.0] - 2027-01-01
 
-### Added
+### Neu
 
 - Mit "v" im Kopf.
 --
 v0.8.0
 ## [0.8.0] - 2026-12-20
 
-### Added
+### Neu
 
 - Die erste.
+--
+v1.2.5
+stops: CHANGELOG.md's section for v1.2.5 has the heading "### Improved": write one of Added, Changed, Deprecated, Removed, Fixed, Security
 --
 v1.2.4
 stops: CHANGELOG.md has no section for v1.2.4: add '## [1.2.4] - YYYY-MM-DD' with what changed, commit it and tag that commit (git tag -d v1.2.4 first)
@@ -162,8 +219,8 @@ echo "Notices" >"$repo/build-windows/THIRD-PARTY-NOTICES.txt"
 
 # entries VERSION NAMES...: the zip's files that scripts/release's
 # archive_entries gives for VERSION, in their order, are NAMES; a tag's
-# NEUIGKEITEN.txt is its section as Windows text (CRLF, a byte order mark for
-# the umlauts).
+# NEUIGKEITEN.txt is the text its case wants, as Windows text (CRLF, a byte
+# order mark for the umlauts).
 entries() {
     local version=$1 got want
     shift
@@ -181,15 +238,19 @@ EOF2
 )
     if [ "$got" != "$want" ]; then
         fail "the zip's files for $version: wanted $want, got $got"
-    elif [[ $version == v* ]] && ! section "$version" | sed 's/$/\r/' | cat <(printf '\xef\xbb\xbf') - | cmp -s - "$work/notes.txt"; then
-        fail "the zip's NEUIGKEITEN.txt for $version is not its section as Windows text: $(od -c "$work/notes.txt" | head -n 3)"
+    elif [[ $version == v* ]] && ! printf '%s' "${wanted[$version]}" | sed 's/$/\r/' | cat <(printf '\xef\xbb\xbf') - |
+        cmp -s - "$work/notes.txt"; then
+        fail "the zip's NEUIGKEITEN.txt for $version is not its case's text as Windows text: $(od -c "$work/notes.txt" | head -n 3)"
     else
         ok "the zip's files for $version: $got"
     fi
     rm -f "$work/notes.txt"
 }
 bom_of() { echo "Sonavi-Voreinstellungen-$1.cdx.json"; }
-entries v1.2.3 Sonavi-Voreinstellungen.exe LIESMICH.txt NEUIGKEITEN.txt LIZENZ.txt THIRD-PARTY-NOTICES.txt "$(bom_of v1.2.3)"
+for version in v1.3.0 v1.2.3; do
+    entries "$version" Sonavi-Voreinstellungen.exe LIESMICH.txt NEUIGKEITEN.txt LIZENZ.txt THIRD-PARTY-NOTICES.txt \
+        "$(bom_of "$version")"
+done
 entries snapshot-0123456789ab Sonavi-Voreinstellungen.exe LIESMICH.txt LIZENZ.txt THIRD-PARTY-NOTICES.txt \
     "$(bom_of snapshot-0123456789ab)"
 
@@ -219,6 +280,8 @@ release "a tag without its section, in the build root" v1.2.4 root \
     "release: CHANGELOG.md has no section for v1.2.4: add '## \[1.2.4\] - YYYY-MM-DD' with what changed, *"
 release "a tag whose section has no date, in the build root" v1.0.0 root \
     "release: CHANGELOG.md's heading for v1.0.0 has no date *"
+release "a tag whose section has a heading outside the six" v1.2.5 outside \
+    "release: CHANGELOG.md's section for v1.2.5 has the heading \"### Improved\": write one of *"
 release "a tag with its section" v1.2.3 outside "build root entered: --run $repo/scripts/release"
 release "a snapshot" none outside "build root entered: --run $repo/scripts/release"
 

@@ -4,7 +4,11 @@
 CHANGELOG.md (Keep a Changelog 1.1.0) whose heading names the release,
 "## [1.2.3] - YYYY-MM-DD" for the tag v1.2.3 ("## [v1.2.3] - ..." too). A
 snapshot has none: it is no release, and [Unreleased] may still lag behind
-its commit."""
+its commit.
+
+The section goes to German users as NEUIGKEITEN.txt: the headings of Keep a
+Changelog's six kinds of change are given in German there, while
+CHANGELOG.md keeps them in English for its tools."""
 
 import re
 
@@ -14,6 +18,17 @@ HEADING = re.compile(r"^## \[([^\]]+)\](.*)$")
 LINK = re.compile(r"^\[[^\]]+\]:\s*\S")
 DATE = re.compile(r"^ - \d{4}-\d{2}-\d{2}( \[YANKED\])?\s*$")
 RELEASE = re.compile(r"^v(0|[1-9][0-9]*)\.(0|[1-9][0-9]*)\.(0|[1-9][0-9]*)$")
+KIND = re.compile(r"^### (.*?)\s*$")
+# A heading outside these is refused rather than shown to users in English:
+# most likely a slip ("Fixes"), and tools that read the changelog know only these.
+KINDS = {
+    "Added": "Neu",
+    "Changed": "Geändert",
+    "Deprecated": "Veraltet",
+    "Removed": "Entfernt",
+    "Fixed": "Behoben",
+    "Security": "Sicherheit",
+}
 
 
 class Stop(Exception):
@@ -22,8 +37,9 @@ class Stop(Exception):
 
 def section(text, version):
     """The section of VERSION in TEXT, its heading and entries without the
-    blank lines around them; None for a snapshot. A release tag without its
-    section, or with one without a date or entries, raises Stop."""
+    blank lines around them, the kinds of change headed in German; None for
+    a snapshot. A release tag without its section, or with one without a date
+    or entries, or with a heading of a kind not among KINDS, raises Stop."""
     if not RELEASE.match(version):
         return None
     bare = version[1:]
@@ -50,4 +66,11 @@ def section(text, version):
         body.pop()
     if not body:
         raise Stop(f"{FILE}'s section for {version} is empty: say what changed for users")
+    for i, line in enumerate(body):
+        kind = KIND.match(line)
+        if kind:
+            if kind.group(1) not in KINDS:
+                raise Stop(f"{FILE}'s section for {version} has the heading \"{line.rstrip()}\": "
+                           f"write one of {', '.join(KINDS)}")
+            body[i] = f"### {KINDS[kind.group(1)]}"
     return "\n".join([found[0], ""] + body) + "\n"

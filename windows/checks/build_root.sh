@@ -18,9 +18,10 @@
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/lib/debian-root.sh"
+source "$here/lib/fake-archive.sh"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'fake_archive_end; rm -rf "$work"' EXIT
 export TMPDIR=$work/tmp DEBIAN_ROOT_INPUTS=$work/inputs
 mkdir -p "$TMPDIR" "$DEBIAN_ROOT_INPUTS"
 passes=0 failures=0
@@ -336,31 +337,23 @@ check "a second build stopped while it waits says so: $(tail -n 1 <<<"$out" | cu
 
 # --- the toolchain's .debs -------------------------------------------------------
 # A small archive of real .debs: an essential package and apt (the base
-# system), a compiler that brings in binutils and a library, and cmake.
+# system), a compiler that brings in binutils and a library, and cmake;
+# apt checks it with its key, which the archive's entry names.
 repo=$work/repo
-mkdir -p "$repo/pool"
-deb() {  # deb NAME VERSION [DEPENDS] [ESSENTIAL]
-    local d=$work/pkg/$1-$2
-    mkdir -p "$d/DEBIAN"
-    printf 'Package: %s\nVersion: %s\nArchitecture: all\nMaintainer: Test <test@example.org>\nDescription: test\n%s%s' \
-        "$1" "$2" "${3:+Depends: $3
-}" "${4:+Essential: yes
-}" >"$d/DEBIAN/control"
-    dpkg-deb --build --root-owner-group "$d" "$repo/pool/$1_$2_all.deb" >/dev/null
+fake_archive_init "$repo"
+fake_archive_key "$work/archive-key.gpg"
+fake_archive_deb base-files 1 "" yes
+fake_archive_deb apt 2.6
+fake_archive_deb gcc-x 12 "binutils-x, libisl (>= 0.2)"
+fake_archive_deb binutils-x 2.40
+fake_archive_deb libisl 0.25
+fake_archive_deb cmake-x 3.25
+fake_archive_index bookworm
+sources() {  # sources DIR: the archive's entry, for the archive at DIR
+    printf 'Types: deb\nURIs: file:%s/\nSuites: bookworm\nComponents: main\nSigned-By: %s\n' "$1" "$work/archive-key.gpg" \
+        >"$work/archive.sources"
 }
-deb base-files 1 "" yes
-deb apt 2.6
-deb gcc-x 12 "binutils-x, libisl (>= 0.2)"
-deb binutils-x 2.40
-deb libisl 0.25
-deb cmake-x 3.25
-index() {
-    (cd "$repo" && dpkg-scanpackages --multiversion pool /dev/null 2>/dev/null >Packages)
-    printf 'Date: Thu, 17 Dec 2026 00:00:00 UTC\nSHA256:\n %s %s Packages\n' \
-        "$(sha256sum <"$repo/Packages" | cut -c1-64)" "$(stat -c %s "$repo/Packages")" >"$repo/Release"
-}
-index
-printf 'Types: deb\nURIs: file:%s/\nSuites: ./\nTrusted: yes\n' "$repo" >"$work/archive.sources"
+sources "$repo"
 printf 'gcc-x\ncmake-x\n' >"$work/toolchain.txt"
 # lock [NAME=VERSION | NAME!]...: a lock of these packages, NAME! with
 # another SHA-256.
@@ -368,7 +361,7 @@ lock() {
     local pin name version sha
     for pin; do
         name=${pin%%[=!]*} version=${pin#*=}
-        [[ $pin == *=* ]] || version=$(sed -n 's/^Version: //p' "$work/pkg/$name"-*/DEBIAN/control)
+        [[ $pin == *=* ]] || version=$(dpkg-deb --field "$repo/pool/${name}"_*_all.deb Version)
         sha=$( { sha256sum <"$repo/pool/${name}_${version}_all.deb" | cut -c1-64; } 2>/dev/null)
         [[ $pin != *! ]] || sha=$(printf '%064d' 0)
         printf 'Package: %s\nVersion: %s\nWhy: test\nChecksums-Sha256:\n %s 1 %s_%s_all.deb\n\n' \
@@ -404,8 +397,8 @@ CASES
 # toolchain's .debs are fetched as before; pinned, its line names it.
 lock gcc-x binutils-x cmake-x
 mv "$repo/pool/libisl_0.25_all.deb" "$work/libisl.deb"
-deb libisl 0.25+deb12u1
-index
+fake_archive_deb libisl 0.25+deb12u1
+fake_archive_index bookworm
 fetch
 check "a floating package replaced by a newer revision: the pinned .debs are fetched" \
     test "$LINE" = "$(for n in gcc-x binutils-x cmake-x; do echo "$work/debs/$(basename "$repo/pool/${n}"_*.deb)"; done)"
@@ -413,9 +406,9 @@ lock gcc-x binutils-x libisl=0.25 cmake-x
 fetch
 check "a pinned package replaced by a newer revision: $LINE" \
     test "$LINE" = "Debian's archive (file:$repo/) does not list libisl 0.25, which windows/sources.lock pins: name a snapshot of Debian's archive that serves it in SONAVI_DEBIAN_MIRROR (\"URI [SECURITY_URI]\"), or move the lock forward (scripts/update-lock)"
-rm -r "$repo/pool/libisl_0.25+deb12u1_all.deb" "$work/pkg/libisl-0.25+deb12u1"
+rm "$repo/pool/libisl_0.25+deb12u1_all.deb"
 mv "$work/libisl.deb" "$repo/pool/libisl_0.25_all.deb"
-index
+fake_archive_index bookworm
 
 # Listed, but its file is gone from the archive.
 lock $all
@@ -424,11 +417,11 @@ fetch
 check "a version listed but not served: ${LINE%%(*}..." \
     bash -c '[[ $1 == "libisl 0.25: Debian'"'"'s archive lists it but does not serve it ("* && $1 == *"): name a snapshot of Debian'"'"'s archive that serves it in SONAVI_DEBIAN_MIRROR"* && $1 != *$'"'"'\n'"'"'* ]]' _ "$LINE"
 mv "$work/libisl.deb" "$repo/pool/libisl_0.25_all.deb"
-printf 'Types: deb\nURIs: file:%s/\nSuites: ./\nTrusted: yes\n' "$work/gone" >"$work/archive.sources"
+sources "$work/gone"
 fetch
 check "the archive cannot be read: ${LINE%%:*}: ..." \
     bash -c '[[ $1 == "apt-get update could not read Debian'"'"'s archive (file:$2/): "*"the build root is made once with the network, then reused offline" ]]' _ "$LINE" "$work/gone"
-printf 'Types: deb\nURIs: file:%s/\nSuites: ./\nTrusted: yes\n' "$repo" >"$work/archive.sources"
+sources "$repo"
 
 # The checked files go to mmdebstrap by path, with the hook that shows them
 # inside the root.

@@ -21,10 +21,11 @@
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tool=$here/../sources/debianarchive.py
+source "$here/lib/fake-archive.sh"
 
 work=$(mktemp -d)
 # The test's own gpg-agent goes with its folder.
-trap 'GNUPGHOME=$work/gnupg gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
+trap 'fake_archive_end; rm -rf "$work"' EXIT
 passes=0 failures=0
 check() {  # check WHAT COMMAND...
     if "${@:2}"; then echo "  ok    $1"; passes=$((passes + 1)); else echo "  FAIL  $1"; failures=$((failures + 1)); fi
@@ -598,49 +599,15 @@ run_case
 # and a source package; its bookworm-updates and -security empty. The private
 # apts take it from SONAVI_DEBIAN_MIRROR, which names no keyring: apt checks
 # it with the host's.
-export GNUPGHOME=$work/gnupg
-mkdir -m 700 "$GNUPGHOME"
-gpg --batch --quiet --passphrase '' --quick-gen-key 'Test archive <archive@example.org>' ed25519 sign never 2>/dev/null
 mirror=$work/mirror
-mkdir -p "$mirror/pool"
-deb() {  # deb NAME VERSION [DEPENDS] [ESSENTIAL]
-    local d=$work/pkg/$1-$2
-    mkdir -p "$d/DEBIAN"
-    printf 'Package: %s\nVersion: %s\nArchitecture: all\nMaintainer: Test <test@example.org>\nDescription: test\n%s%s' \
-        "$1" "$2" "${3:+Depends: $3
-}" "${4:+Essential: yes
-}" >"$d/DEBIAN/control"
-    dpkg-deb --build --root-owner-group "$d" "$mirror/pool/$1_$2_all.deb" >/dev/null
-}
-deb base-files 1 "" yes
-deb apt 2.6
-deb gcc-x 12 "libisl (>= 0.2)"
-deb libisl 0.24
-deb libisl 0.25
-mkdir -p "$work/src/demo-1.0/debian/source"
-echo "3.0 (native)" >"$work/src/demo-1.0/debian/source/format"
-printf 'Source: demo\nMaintainer: Test <test@example.org>\n\nPackage: demo\nArchitecture: all\nDescription: test\n test\n' \
-    >"$work/src/demo-1.0/debian/control"
-printf 'demo (1.0) bookworm; urgency=medium\n\n  * Test.\n\n -- Test <test@example.org>  Mon, 01 Jan 2024 00:00:00 +0000\n' \
-    >"$work/src/demo-1.0/debian/changelog"
-(cd "$work/src" && dpkg-source -b demo-1.0 >/dev/null 2>&1 && mv demo_1.0.* "$mirror/pool/")
-for suite in bookworm bookworm-updates bookworm-security; do
-    dist=$mirror/dists/$suite
-    mkdir -p "$dist/main/binary-amd64" "$dist/main/source"
-    : >"$dist/main/binary-amd64/Packages" && : >"$dist/main/source/Sources"
-    if [[ $suite == bookworm ]]; then
-        (cd "$mirror" && dpkg-scanpackages --multiversion pool /dev/null 2>/dev/null) >"$dist/main/binary-amd64/Packages"
-        (cd "$mirror" && dpkg-scansources pool /dev/null 2>/dev/null) >"$dist/main/source/Sources"
-    fi
-    {
-        printf 'Origin: Debian\nLabel: Debian\nSuite: %s\nCodename: %s\nDate: %s\nArchitectures: amd64\nComponents: main\nSHA256:\n' \
-            "$suite" "$suite" "$(LC_ALL=C date -u -R)"
-        for f in main/binary-amd64/Packages main/source/Sources; do
-            printf ' %s %s %s\n' "$(sha256sum <"$dist/$f" | cut -c1-64)" "$(stat -c %s "$dist/$f")" "$f"
-        done
-    } >"$dist/Release"
-    gpg --batch --quiet --clearsign --output "$dist/InRelease" "$dist/Release"
-done
+fake_archive_init "$mirror"
+fake_archive_deb base-files 1 "" yes
+fake_archive_deb apt 2.6
+fake_archive_deb gcc-x 12 "libisl (>= 0.2)"
+fake_archive_deb libisl 0.24
+fake_archive_deb libisl 0.25
+fake_archive_dsc demo 1.0
+fake_archive_index bookworm bookworm-updates bookworm-security
 
 # What each private apt answers under a fake host set-up (APT_CONFIG, its
 # Dir::Etc a folder of the test's): toolchain.py's, the versions it installs
@@ -697,7 +664,7 @@ while IFS='|' read -r what conf prefs key; do
     mkdir -p "$host/etc/trusted.gpg.d"
     printf '%b\n' "$conf" >"$host/etc/apt.conf.d/50host"
     printf '%b\n' "$prefs" >"$host/etc/preferences.d/host"
-    [[ $key != trusted ]] || gpg --export >"$host/etc/trusted.gpg.d/archive.gpg"
+    [[ $key != trusted ]] || fake_archive_key "$host/etc/trusted.gpg.d/archive.gpg"
     got=$(APT_CONFIG=$config SONAVI_DEBIAN_MIRROR=file:$mirror private_apts 2>&1)
     check "the private apts, $what" same "$what" "$got" "$(printf '%b' "$want")"
 done <<'CASES'
