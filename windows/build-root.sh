@@ -12,7 +12,7 @@
 # needs no complete lock.
 #
 # Images live apart from the build cache, in
-# ${SONAVI_BUILD_ROOTS:-~/.cache/sonavi-voreinstellungen-roots}/KIND-KEY.tar,
+# ${SONAVI_BUILD_ROOTS:-${XDG_CACHE_HOME:-~/.cache}/sonavi-voreinstellungen-roots}/KIND-KEY.tar,
 # KEY naming the packages asked for, the toolchain's SHA-256s and the
 # archive: a lock moved forward makes a new image, and one made for another
 # lock is never used.

@@ -37,12 +37,13 @@
 #                 needs no complete lock: scripts/update-lock
 #
 # Environment:
-#   SONAVI_WIN_CACHE  cache folder (default: ~/.cache/sonavi-voreinstellungen)
+#   SONAVI_WIN_CACHE  cache folder (default:
+#                     ${XDG_CACHE_HOME:-~/.cache}/sonavi-voreinstellungen)
 #   SONAVI_WIN_JOBS   parallel jobs (default: number of cores)
 #   SONAVI_SOURCES    a folder of locked files, looked in after sources/ and
 #                     before the cache
 #   SONAVI_BUILD_ROOTS  folder of the build roots (default:
-#                     ~/.cache/sonavi-voreinstellungen-roots)
+#                     ${XDG_CACHE_HOME:-~/.cache}/sonavi-voreinstellungen-roots)
 set -euo pipefail
 
 ARGS=("$@")

@@ -3,15 +3,16 @@
 # Reads the dependency files, windows/deps/NAME.sh: each holds every fact
 # about one library of the chain, as plain assignments and comments, each
 # with its why. The build sources this file and calls dep_load; the Python
-# checks and the notices run it as a command (windows/winbuild/deps.py):
+# checks and the notices run it with bash (windows/winbuild/deps.py):
 #
-#   windows/steps/deps.sh names          the dependencies, in build order
-#   windows/steps/deps.sh dump NAME...   each field of each, as records
+#   bash windows/steps/deps.sh names     the dependencies, in build order
+#   bash windows/steps/deps.sh dump NAME...
+#                                        each field of each, as records
 #                                        NAME, FIELD, VALUE (one per word of
 #                                        an array), each of the three ended
 #                                        by a NUL byte: a value may hold any
 #                                        other byte, a newline too
-#   windows/steps/deps.sh image-format-interface
+#   bash windows/steps/deps.sh image-format-interface
 #                                        the interface of Qt's image-format
 #                                        plugins (flags.sh)
 
