@@ -96,6 +96,6 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         dep_print "$name" "${DEP_FIELDS[@]}"
       done ;;
     image-format-interface) echo "$IMAGE_FORMAT_PLUGIN" ;;
-    *) echo "usage: windows/steps/deps.sh names | dump NAME... | image-format-interface" >&2; exit 2 ;;
+    *) echo "usage: bash windows/steps/deps.sh names | dump NAME... | image-format-interface" >&2; exit 2 ;;
   esac
 fi
