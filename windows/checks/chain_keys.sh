@@ -252,8 +252,9 @@ echo "notice_texts+=(\$'two\\nlines\\tand a tab' '' 'a\\\\0b')" >>"$work/tree/wi
 out=$(/usr/bin/python3 - "$work/tree/windows" "$first" <<'PY' 2>&1
 import sys
 sys.path.insert(0, sys.argv[1])
-from winbuild import deps
-got = deps.load()[sys.argv[2]].get("notice_texts")[-3:]
+from winbuild import deps, errors
+with errors.exits():
+    got = deps.load()[sys.argv[2]].get("notice_texts")[-3:]
 print("same" if got == ["two\nlines\tand a tab", "", "a\\\\0b"] else repr(got))
 PY
 ) || true
@@ -265,15 +266,16 @@ tree
 read -r linked_module linked_dep < <(/usr/bin/python3 - "$windows" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
-from winbuild import deps
-print(next(f"{d.name} {c.stands_in}" for d in deps.load().values() for c in d.copies()
-           if c.plugin in d.plugins() and c.stands_in and not c.system))
+from winbuild import deps, errors
+with errors.exits():
+    print(next(f"{d.name} {c.stands_in}" for d in deps.load().values() for c in d.copies()
+               if c.plugin in d.plugins() and c.stands_in and not c.system))
 PY
 )
 sed -i -E "s/^(DEPS_ORDER=\(.*) $linked_dep([ )])/\1\2/" "$work/tree/windows/steps/deps.sh"
 rc=0
-out=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from winbuild import deps; deps.plugin_links()' \
-  "$work/tree/windows" 2>&1) || rc=$?
+out=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from winbuild import deps, errors
+with errors.exits(): deps.plugin_links()' "$work/tree/windows" 2>&1) || rc=$?
 want="windows/deps/$linked_module.sh names the dependency $linked_dep, which is not in DEPS_ORDER (windows/steps/deps.sh)"
 [ "$rc" -ne 0 ] && [ "$out" = "$want" ] || fail "$linked_dep out of the build order: wanted one line \"$want\", got (status $rc): $out"
 
@@ -298,8 +300,8 @@ while read -r dep key; do
     [ "$key" != "$old" ] || fail "a dependency made from the template: the stage of $dep is reused"
   fi
 done <<<"$got"
-out=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from winbuild import deps; print(deps.load()["added"].locked().name)' \
-  "$work/tree/windows" 2>&1) || true
+out=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from winbuild import deps, errors
+with errors.exits(): print(deps.load()["added"].locked().name)' "$work/tree/windows" 2>&1) || true
 [ "$out" = added-source ] || fail "a dependency made from the template: its lock reads as $out"
 
 [ "$failures" -eq 0 ] || { echo "chain_keys: $failures failed"; exit 1; }

@@ -23,21 +23,22 @@ trap 'rm -rf "$work"' EXIT
 facts=$(/usr/bin/python3 - "$(dirname "$check")/.." <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
-from winbuild import deps
-qt = deps.qtbase()
-print("qt", qt.name)
-for c in qt.copies():
-    if c.archive and c.ids:
-        print("helper", c.archive, f"{qt.name}:{c.ids[0]}")
-for d in deps.libraries():
-    if d.get("libraries"):
-        print("library", d.get("libraries")[0], f"debian:{d.locked().name}")
-for m in deps.with_builder("qt-module"):
-    archives = {p: facts[0] for p, facts in m.plugin_rows().items()}
-    for c in m.copies():
-        if c.plugin in archives and c.stands_in:
-            d = deps.named(c.stands_in, m)
-            print("plugin", archives[c.plugin], m.name, d.get("libraries")[0], f"debian:{d.locked().name}")
+from winbuild import deps, errors
+with errors.exits():
+    qt = deps.qtbase()
+    print("qt", qt.name)
+    for c in qt.copies():
+        if c.archive and c.ids:
+            print("helper", c.archive, f"{qt.name}:{c.ids[0]}")
+    for d in deps.libraries():
+        if d.get("libraries"):
+            print("library", d.get("libraries")[0], f"debian:{d.locked().name}")
+    for m in deps.with_builder("qt-module"):
+        archives = {p: facts[0] for p, facts in m.plugin_rows().items()}
+        for c in m.copies():
+            if c.plugin in archives and c.stands_in:
+                d = deps.named(c.stands_in, m)
+                print("plugin", archives[c.plugin], m.name, d.get("libraries")[0], f"debian:{d.locked().name}")
 PY
 )
 QT=$(awk '$1 == "qt" {print $2}' <<<"$facts")

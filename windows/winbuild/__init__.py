@@ -10,7 +10,8 @@ before it in that list, never one after, so there is no cycle and the lock
 can be read without apt. The command-line tools that bash and the tests call
 are thin scripts: those of windows/sources/ and windows/components/.
 
-  errors          Stop: what stops a command, in one line
+  errors          Stop: what stops a command, in one line; exits, how a
+                  script catches it
   lockfile        windows/sources.lock and the LOCK here-documents of
                   windows/deps/*.sh, read and written through python3-debian
   deps            the dependency files' other fields, as windows/steps/deps.sh

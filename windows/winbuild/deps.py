@@ -24,16 +24,16 @@ class Copy:
     def __init__(self, dependency, row):
         words = row.split()
         if len(words) < 3:
-            raise SystemExit(f"windows/deps/{dependency.name}.sh: bundled line \"{row}\" lacks "
-                             "its folder, name or what keeps it out")
+            raise Stop(f"windows/deps/{dependency.name}.sh: bundled line \"{row}\" lacks "
+                       "its folder, name or what keeps it out")
         self.folder, self.library = words[:2]
         given = {}
         rest = words[2:]
         while rest and "=" in rest[0]:
             key, _, value = rest.pop(0).partition("=")
             if key not in self.KEYS:
-                raise SystemExit(f"windows/deps/{dependency.name}.sh: bundled line \"{row}\" has "
-                                 f"{key}=, which is none of {', '.join(self.KEYS)}")
+                raise Stop(f"windows/deps/{dependency.name}.sh: bundled line \"{row}\" has "
+                           f"{key}=, which is none of {', '.join(self.KEYS)}")
             given[key] = value
         self.keeps_out = " ".join(rest)
         self.ids = given["ids"].split(",") if given.get("ids") else []
@@ -64,12 +64,9 @@ class Dependency:
 
     def locked(self):
         """Its locked source (lockfile's Entry)."""
-        try:
-            entries = read_lock(self.path())
-        except Stop as e:
-            raise SystemExit(str(e))
+        entries = read_lock(self.path())
         if len(entries) != 1:
-            raise SystemExit(f"windows/deps/{self.name}.sh locks {len(entries)} sources; it locks one")
+            raise Stop(f"windows/deps/{self.name}.sh locks {len(entries)} sources; it locks one")
         return entries[0]
 
     def get(self, field):
@@ -96,15 +93,15 @@ class Dependency:
         facts = {r[0]: r[1:] for r in self.rows("plugin_facts")}
         missing = [p for p in self.plugins() if p not in facts]
         if missing:
-            raise SystemExit(f"windows/deps/{self.name}.sh lists {', '.join(missing)} in plugins "
-                             "but has no line for it in plugin_facts")
+            raise Stop(f"windows/deps/{self.name}.sh lists {', '.join(missing)} in plugins "
+                       "but has no line for it in plugin_facts")
         return {p: facts[p][:4] for p in self.plugins()}
 
 
 def _run(*args):
     out = subprocess.run(["bash", READER, *args], capture_output=True, text=True)
     if out.returncode != 0:
-        raise SystemExit(out.stderr.strip() or f"{READER} {' '.join(args)} failed")
+        raise Stop(out.stderr.strip() or f"{READER} {' '.join(args)} failed")
     return out.stdout
 
 
@@ -152,8 +149,8 @@ def qtbase():
     """The dependency that Qt's configure builds: Qt Core, Gui, Widgets."""
     found = with_builder("qtbase")
     if len(found) != 1:
-        raise SystemExit(f"windows/steps/deps.sh: DEPS_ORDER has {len(found)} dependencies with "
-                         "builder=qtbase; the chain builds one Qt")
+        raise Stop(f"windows/steps/deps.sh: DEPS_ORDER has {len(found)} dependencies with "
+                   "builder=qtbase; the chain builds one Qt")
     return found[0]
 
 
@@ -166,8 +163,8 @@ def named(name, by):
     """The dependency NAME, which dependency BY's file names."""
     found = load().get(name)
     if found is None:
-        raise SystemExit(f"windows/deps/{by.name}.sh names the dependency {name}, which is not in "
-                         "DEPS_ORDER (windows/steps/deps.sh)")
+        raise Stop(f"windows/deps/{by.name}.sh names the dependency {name}, which is not in "
+                   "DEPS_ORDER (windows/steps/deps.sh)")
     return found
 
 
@@ -184,7 +181,7 @@ def _load(wanted):
     # Records of three NUL-ended strings: NAME, FIELD, VALUE.
     words = _run("dump", *wanted).split("\0")
     if words.pop() != "" or len(words) % 3:
-        raise SystemExit(f"{READER} dump printed what is not NAME, FIELD, VALUE records")
+        raise Stop(f"{READER} dump printed what is not NAME, FIELD, VALUE records")
     for name, field, value in zip(words[0::3], words[1::3], words[2::3]):
         fields[name].setdefault(field, []).append(value)
     return {n: Dependency(n, fields[n]) for n in wanted}

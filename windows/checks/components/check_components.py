@@ -26,7 +26,7 @@ FAKE = os.path.join(HERE, "libfake")
 
 sys.dont_write_bytecode = True  # no __pycache__ in the tree
 sys.path.insert(0, os.path.join(HERE, "..", ".."))
-from winbuild import deps, notices, pedigree, qtcomponents  # noqa: E402
+from winbuild import deps, errors, notices, pedigree, qtcomponents  # noqa: E402
 from winbuild.fetching import toolchain_names  # noqa: E402
 
 
@@ -131,8 +131,9 @@ def write(path, text):
 # The features qtbase_conditions asks about for Qt's own code, all off; those
 # of the bundled copies are qtbase's file's (bundled).
 OWN_FEATURES = {"easingcurve", "topleveldomain", "codecs", "big_codecs", "icu", "opengl", "vulkan", "angle"}
-QT = deps.qtbase()
-COPIES = [c for c in QT.copies() if c.ids]
+with errors.exits():
+    QT = deps.qtbase()
+    COPIES = [c for c in QT.copies() if c.ids]
 
 
 def copy_features(system_on=(), uses_off=()):

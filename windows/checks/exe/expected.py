@@ -25,7 +25,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-from winbuild import deps  # noqa: E402
+from winbuild import deps, errors  # noqa: E402
 
 # What the check program prints for a file that no plugin reads.
 REFUSED = "error: Unable to read image data"
@@ -91,4 +91,5 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    with errors.exits():
+        main()
