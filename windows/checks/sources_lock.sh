@@ -37,7 +37,8 @@ unset SONAVI_SOURCES SONAVI_WIN_CACHE
 export SONAVI_DEBIAN_MIRROR=http://archive.example/debian
 
 # --- fakes: apt-get by $FAKE_APT (loud: must not run; 404; offline;
-# unreachable; serve what $FAKE/archive/PKG=VERSION/ holds), apt-cache (what $FAKE/showsrc.SUITE.PKG
+# unreachable; serve what $FAKE/archive/PKG=VERSION/ holds; serve-links: the
+# same as links to it, as apt fetches from a file: archive), apt-cache (what $FAKE/showsrc.SUITE.PKG
 # lists, SUITE the first suite of the private list; what $FAKE/show.SUITE.PKG
 # lists of the binary packages), dpkg-query ---------------------------------------
 mkdir -p "$work/bin" "$work/tmp"
@@ -65,6 +66,7 @@ case "$*" in
     exit 0 ;;
   *" source --download-only "*)
     if [ "$FAKE_APT" = serve ] && [ -d "$FAKE/archive/$want" ]; then cp "$FAKE/archive/$want"/* .; exit 0; fi
+    if [ "$FAKE_APT" = serve-links ] && [ -d "$FAKE/archive/$want" ]; then ln -s "$FAKE/archive/$want"/* .; exit 0; fi
     [[ $FAKE_APT != @(offline|unreachable) ]] || { echo "E: Unable to find a source package for ${want%%=*}"; exit 100; }
     # As apt does: what it could fetch stays behind, then the 404.
     echo partial >"${want%%=*}_partial.orig.tar.gz"
@@ -260,6 +262,18 @@ for f in demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz .complete;
   [ -f "$fetched/$f" ] || fail "the fetched $f is not in the cache"
 done
 cmp -s "$fetched/demo_1.0-1.dsc" "$files/demo_1.0-1.dsc" || fail "the cache holds another demo_1.0-1.dsc"
+
+# From a file: archive, which apt links to: the cache holds the files
+# themselves, which a root that sees no such path reads too.
+fresh
+cp "$files/extra-2.tar.xz" "$work/root/sources/"
+mkdir -p "$work/archive/demo=1.0-1" && cp "$files"/demo_* "$work/archive/demo=1.0-1/"
+get serve-links
+[ "$rc" -eq 0 ] || fail "a package that apt links to should be fetched, got (status $rc): $out"
+rm -rf "$work/archive"
+for f in demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz; do
+  [ -f "$fetched/$f" ] && [ ! -L "$fetched/$f" ] || fail "the $f fetched from a file: archive is not a file of the cache"
+done
 
 # --- the private deb-src list: debianarchive.py's paragraphs of the release (its
 # own check, debian_archive.sh, reads hosts' apt set-ups) ------------------
@@ -582,6 +596,17 @@ fake-toolchain|1.0.1 1.0 nowhy|1|1.0.1 1.0 nowhy||update-lock: windows/sources.l
 other|1.0.1 new plain|0|1.0.1 2.0 plain|deps/otherlib.sh|update-lock: DIR/deps/otherlib.sh written; old -> new version and the CVE ids Debian's changelogs name between them:\n  other: 2.0 (new)
 stray|1.0.1 1.0 plain stray|1|1.0.1 1.0 plain stray||update-lock: DIR/sources.lock: stray: a source is locked in its dependency's file now: write windows/deps/NAME.sh with its paragraph first
 CASES
+# Lists that cannot be read: apt's reason, and the lock as it was.
+names_lock "$work/names-before" 1.0.1 1.0 plain
+cp -a "$work/names-before" "$work/names"
+rc=0
+out=$(FAKE_APT=unreachable "$tools/sourcelock.py" update --lock "$work/names/sources.lock" --toolchain "$work/toolchain.txt" \
+  --cache "$work/cache" other 2>&1) || rc=$?
+[ "$rc" = 1 ] && [ "$out" = "update-lock: apt-get update could not fetch http://archive.example/debian/dists/bookworm/InRelease: Could not resolve 'archive.example'; the lock stays as it is" ] ||
+  fail "update other, the archive out of reach: wanted apt's reason and status 1, got (status $rc): $out"
+diff -r "$work/names-before" "$work/names" >/dev/null || fail "update other, the archive out of reach: the lock changed"
+rm -rf "$work/names"
+
 # The script stops on an unknown name before it makes its root.
 rc=0
 out=$(FAKE_APT=loud "$tools/../../scripts/update-lock" --check nosuch 2>&1) || rc=$?

@@ -177,8 +177,10 @@ def fetch(cache, entry, apt):
                 return None, f"the archive serves a {name} whose SHA-256 is not the locked one"
         dest = cache_dir(cache, entry.name, entry.version)
         os.makedirs(dest, exist_ok=True)
+        # From a file: archive apt leaves links to it: the cache keeps the
+        # files, which a root that does not see that path reads too.
         for _, _, name in entry.files:
-            shutil.move(os.path.join(tmp, name), os.path.join(dest, name))
+            shutil.copyfile(os.path.join(tmp, name), os.path.join(dest, name))
         open(os.path.join(dest, ".complete"), "w").close()
         return {name: os.path.join(dest, name) for _, _, name in entry.files}, None
     finally:

@@ -211,8 +211,9 @@ def update(lock, names, check=False, cache=None, toolchain_file=None):
         if check:
             online = not sources or all([apt.update() for apt in apts.values()])
             return check_for_updates(moving, apts, online, bool(names))
-        if sources and not all([apt.update() for apt in apts.values()]):
-            raise Stop("apt-get update failed (no network?); the lock stays as it is")
+        failed = [apt for apt in apts.values() if not apt.update()]
+        if failed:
+            raise Stop(f"{update_failure(failed[0])}; the lock stays as it is")
         lines, result = [], list(entries)
         # Naming one of its packages moves the toolchain as a whole: apt's
         # resolver chooses them together.
