@@ -13,7 +13,7 @@ scripts/build-windows, scripts/update-lock and scripts/release.
       --links.
   sourcelock.py toolchain [--log FILE]
       the installed toolchain packages against the lock
-  sourcelock.py update [--check] [--cache DIR] [NAME...]
+  sourcelock.py update [--check] [--cache DIR] [--toolchain FILE] [NAME...]
       scripts/update-lock: moves the entries named (every one without
       names) to the newest versions served, and prints each old and new
       version with the CVE ids between them: a source in its dependency
@@ -22,7 +22,8 @@ scripts/build-windows, scripts/update-lock and scripts/release.
       byte. A toolchain package's name moves the whole toolchain; a
       tarball's is only answered (it moves by hand); a source in
       windows/sources.lock stops it (its dependency's file comes first);
-      --check only reports, and exits 3 when it could not check
+      --check only reports, and exits 3 when it could not check; --toolchain
+      names the toolchain's package list (windows/packages-toolchain.txt)
   sourcelock.py check-names NAME...
       exit status 2 and one line when the lock has no entry of a NAME (before
       scripts/update-lock makes its root); an unknown name stops update the

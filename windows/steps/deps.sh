@@ -20,7 +20,7 @@ DEPS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../deps" && pwd)
 
 # The order the chain is built in: what Qt's configure looks for first, then
 # qtbase, then what only the image-format plugins need, so that an update of
-# libwebp or libtiff rebuilds neither qtbase nor the libraries before it.
+# a library that only a plugin needs rebuilds neither qtbase nor those before it.
 DEPS_ORDER=(libpng libjpeg pcre2 doubleconversion qtbase libwebp tiff qtimageformats)
 
 # Every field a dependency's file may set, with its empty value; dep_load

@@ -43,7 +43,7 @@ def sourcelock_main(doc):
     ap.add_argument("--links")
     ap.add_argument("--log")
     ap.add_argument("--check", action="store_true")
-    ap.add_argument("--toolchain", help="the toolchain's package list (default windows/packages-toolchain.txt)")
+    ap.add_argument("--toolchain")
     # Names may follow the options.
     args = ap.parse_intermixed_args()
     if args.command == "get" and not args.links:

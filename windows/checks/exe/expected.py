@@ -13,7 +13,8 @@ files (windows/deps/):
                         objects the link map shows (linked_objects,
                         unlinked_objects): NAME, "used" or "unused" (only a
                         plugin not listed would link it), its archives, the
-                        objects linked, those not, tab-separated
+                        objects linked, those not, "|" between them (a list
+                        may be empty)
   expected.py bundled   a line per copy of a library in a Qt module's source
                         (bundled): the module, the copy's folder, its name and
                         the archive Qt makes of it ("-" for none),
@@ -53,7 +54,7 @@ def linked(all_deps):
         kept, gone = d.get("linked_objects"), d.get("unlinked_objects")
         if kept or gone:
             used = "used" if through_plugin.get(d.name, True) else "unused"
-            yield "\t".join([d.name, used, " ".join(d.get("libraries")), " ".join(kept), " ".join(gone)])
+            yield "|".join([d.name, used, " ".join(d.get("libraries")), " ".join(kept), " ".join(gone)])
 
 
 COMMANDS = ("plugins", "decode", "samples", "listed", "linked", "bundled")

@@ -24,19 +24,23 @@ bundled_copy_checks() {
   check "the executable links no code of Qt's bundled copies" "$BUNDLED_CHECK" "$map" "${modules[@]}"
 
   rm -rf "$dir" && mkdir -p "$dir"
-  IFS=$'\t' read -r module folder library archive < <(awk -F '\t' '$4 != "-"' "$OUT/expected-bundled.txt")
-  file=$(find "${source_of[$module]}/$folder" -name '*.c' -type f 2>/dev/null | LC_ALL=C sort | head -n 1)
+  if ! IFS=$'\t' read -r module folder library archive < <(awk -F '\t' '$4 != "-"' "$OUT/expected-bundled.txt"); then
+    fail "no bundled copy in the dependency files names the archive Qt makes of it (archive=): nothing to plant"
+    return
+  fi
+  file=$(find "${source_of[$module]}/$folder" -type f \( -name '*.c' -o -name '*.cc' -o -name '*.cpp' \) 2>/dev/null |
+    LC_ALL=C sort | head -n 1) || true
   if [ -z "$file" ] ||
      ! echo 'int planted_copy(void) { return 1; }' >"$dir/planted-copy.c" ||
-     ! "$TRIPLE-gcc" -c "$dir/planted-copy.c" -o "$dir/$(basename "${file%.c}").o" ||
-     ! "$TRIPLE-ar" rcs "$dir/$archive" "$dir/$(basename "${file%.c}").o" ||
+     ! "$TRIPLE-gcc" -c "$dir/planted-copy.c" -o "$dir/$(basename "${file%.*}").o" ||
+     ! "$TRIPLE-ar" rcs "$dir/$archive" "$dir/$(basename "${file%.*}").o" ||
      ! "$TRIPLE-gcc" "$BUNDLED_DIR/planted.c" "$dir/$archive" -Wl,-Map="$dir/planted.map" \
          -o "$dir/planted.exe"; then
-    fail "the planted program with an object of Qt's $library could not be built"
+    fail "the planted program with an object of Qt's $library (${source_of[$module]}/$folder) could not be built"
     return
   fi
   out=$("$BUNDLED_CHECK" "$dir/planted.map" "${modules[@]}" 2>&1) && out="passed: $out"
-  echo "  planted ($archive, $(basename "${file%.c}").o): $out"
+  echo "  planted ($archive, $(basename "${file%.*}").o): $out"
   check "a build that links Qt's own $library is refused, in one line naming it" \
     test "$(wc -l <<<"$out")" -eq 1 -a -z "${out##*bundled copy of $library is linked in*}"
 }

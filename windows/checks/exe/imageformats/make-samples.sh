@@ -4,7 +4,7 @@
 # Writes into DIR the sample of each image format that the executable links,
 # as the dependency files' samples lines name them (expected.py samples): each
 # with a size of its own so that a mix-up shows. ImageMagick writes most of
-# them, tiffcp a TIFF in a compression libtiff may be built without, png2icns
+# them, tiffcp a TIFF in a compression the codec may be built without, png2icns
 # the icns.
 # Usage: make-samples.sh DIR
 set -euo pipefail
