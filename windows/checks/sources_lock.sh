@@ -264,15 +264,25 @@ done
 cmp -s "$fetched/demo_1.0-1.dsc" "$files/demo_1.0-1.dsc" || fail "the cache holds another demo_1.0-1.dsc"
 
 # From a file: archive, which apt links to: the cache holds the files
-# themselves, which a root that sees no such path reads too.
-fresh
-cp "$files/extra-2.tar.xz" "$work/root/sources/"
-mkdir -p "$work/archive/demo=1.0-1" && cp "$files"/demo_* "$work/archive/demo=1.0-1/"
-get serve-links
-[ "$rc" -eq 0 ] || fail "a package that apt links to should be fetched, got (status $rc): $out"
-rm -rf "$work/archive"
-for f in demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz; do
-  [ -f "$fetched/$f" ] && [ ! -L "$fetched/$f" ] || fail "the $f fetched from a file: archive is not a file of the cache"
+# themselves, which a root that sees no such path reads too; also where an
+# earlier fetch left links there, complete, to an archive that is gone.
+for stale in none links; do
+  fresh
+  cp "$files/extra-2.tar.xz" "$work/root/sources/"
+  if [ "$stale" = links ]; then
+    mkdir -p "$fetched"
+    for f in demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz; do ln -s "$work/gone/$f" "$fetched/$f"; done
+    touch "$fetched/.complete"
+  fi
+  mkdir -p "$work/archive/demo=1.0-1" && cp "$files"/demo_* "$work/archive/demo=1.0-1/"
+  get serve-links
+  [ "$rc" -eq 0 ] || fail "($stale left) a package that apt links to should be fetched, got (status $rc): $out"
+  rm -rf "$work/archive"
+  for f in demo_1.0-1.dsc demo_1.0.orig.tar.gz demo_1.0-1.debian.tar.xz; do
+    [ -f "$fetched/$f" ] && [ ! -L "$fetched/$f" ] && cmp -s "$fetched/$f" "$files/$f" ||
+      fail "($stale left) the $f fetched from a file: archive is not the file itself in the cache"
+  done
+  [ -f "$fetched/.complete" ] || fail "($stale left) the fetched folder is not marked complete"
 done
 
 # --- the private deb-src list: debianarchive.py's paragraphs of the release (its

@@ -125,7 +125,7 @@ samples=(
 # one while its configuration has the feature "uses" and not "system", and
 # the dependency "for" stands in for it then. windows/check-bundled-copies
 # reads the link map for them; the notices and check-notices take from here
-# which of Qt's code is which copy.
+# which of Qt's code is which copy. Debian's source lacks SQLite's copy.
 bundled=(
   "src/3rdparty/zlib zlib ids=zlib system=system-zlib in=Qt5Core -system-zlib"
   "src/3rdparty/libpng libpng ids=libpng uses=png system=system-png in=Qt5Gui archive=libqtlibpng.a for=libpng -system-libpng"
@@ -135,5 +135,5 @@ bundled=(
   "src/3rdparty/double-conversion double-conversion ids=doubleconversion uses=doubleconversion system=system-doubleconversion in=Qt5Core for=doubleconversion -system-doubleconversion"
   "src/3rdparty/freetype FreeType ids=freetype,freetype-zlib,freetype-bdf,freetype-pcf uses=freetype system=system-freetype in=Qt5Gui archive=libqtfreetype.a -system-freetype or -no-freetype"
   "src/3rdparty/md4c md4c ids=md4c uses=textmarkdownreader system=system-textmarkdownreader in=Qt5Gui -libmd4c system or -no-libmd4c"
-  "src/3rdparty/sqlite SQLite -system-sqlite"
+  "src/3rdparty/sqlite SQLite absent=debian -system-sqlite"
 )

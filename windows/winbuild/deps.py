@@ -19,7 +19,7 @@ class Copy:
     """One line of a file's bundled: a copy of a library in a Qt module's
     source (the fields are explained in windows/deps/README.md)."""
 
-    KEYS = ("ids", "uses", "system", "in", "archive", "for")
+    KEYS = ("ids", "uses", "system", "in", "archive", "for", "absent")
 
     def __init__(self, dependency, row):
         words = row.split()
@@ -39,6 +39,7 @@ class Copy:
         self.ids = given["ids"].split(",") if given.get("ids") else []
         self.uses, self.system = given.get("uses"), given.get("system")
         self.archive, self.stands_in = given.get("archive"), given.get("for")
+        self.absent = given.get("absent")
         where = given.get("in")
         facts = {r[0]: r[1] for r in dependency.rows("plugin_facts")}
         # A plugin by its name in plugins; a Qt library as it is.

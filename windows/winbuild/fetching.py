@@ -164,6 +164,8 @@ def fetch(cache, entry, apt):
     them, and only with the SHA-256s that ENTRY names. Returns their paths, or
     None and why not."""
     tmp = tempfile.mkdtemp(prefix="sonavi-fetch-")
+    dest = cache_dir(cache, entry.name, entry.version)
+    new = None
     try:
         why = download(apt, entry.name, entry.version, tmp)
         if why:
@@ -175,16 +177,25 @@ def fetch(cache, entry, apt):
         for sha, size, name in entry.files:
             if not has(os.path.join(tmp, name), sha, size):
                 return None, f"the archive serves a {name} whose SHA-256 is not the locked one"
-        dest = cache_dir(cache, entry.name, entry.version)
-        os.makedirs(dest, exist_ok=True)
         # From a file: archive apt leaves links to it: the cache keeps the
-        # files, which a root that does not see that path reads too.
-        for _, _, name in entry.files:
-            shutil.copyfile(os.path.join(tmp, name), os.path.join(dest, name))
-        open(os.path.join(dest, ".complete"), "w").close()
+        # files themselves, which a root that does not see that path reads
+        # too; checked again as copied, and put in place whole, over what
+        # an earlier fetch left.
+        os.makedirs(os.path.dirname(dest), exist_ok=True)
+        new = tempfile.mkdtemp(prefix=".fetch-", dir=os.path.dirname(dest))
+        for sha, size, name in entry.files:
+            shutil.copyfile(os.path.join(tmp, name), os.path.join(new, name))
+            if not has(os.path.join(new, name), sha, size):
+                return None, f"{name} changed while it was copied into the cache"
+        open(os.path.join(new, ".complete"), "w").close()
+        shutil.rmtree(dest, ignore_errors=True)
+        os.rename(new, dest)
+        new = None
         return {name: os.path.join(dest, name) for _, _, name in entry.files}, None
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
+        if new:
+            shutil.rmtree(new, ignore_errors=True)
 
 
 def keep(cache, entry, paths):

@@ -24,8 +24,14 @@ bundled_copy_checks() {
   check "the executable links no code of Qt's bundled copies" "$BUNDLED_CHECK" "$map" "${modules[@]}"
 
   rm -rf "$dir" && mkdir -p "$dir"
-  if ! IFS=$'\t' read -r module folder library archive < <(awk -F '\t' '$4 != "-"' "$OUT/expected-bundled.txt"); then
-    fail "no bundled copy in the dependency files names the archive Qt makes of it (archive=): nothing to plant"
+  # The first copy that Qt makes an archive of and whose folder is there.
+  archive=
+  while IFS=$'\t' read -r module folder library archive; do
+    [ "$archive" = - ] || [ ! -d "${source_of[$module]}/$folder" ] || break
+    archive=
+  done <"$OUT/expected-bundled.txt"
+  if [ -z "$archive" ]; then
+    fail "no bundled copy in the dependency files names the archive Qt makes of it (archive=) and is in its source: nothing to plant"
     return
   fi
   file=$(find "${source_of[$module]}/$folder" -type f \( -name '*.c' -o -name '*.cc' -o -name '*.cpp' \) 2>/dev/null |
